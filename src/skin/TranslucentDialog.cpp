@@ -1,0 +1,163 @@
+#include "skin/TranslucentDialog.h"
+
+#include <QBitmap>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QScreen>
+#include <QWindow>
+
+#include "skin/SkinRules.h"
+#include "skin/StandardDialog.h"
+
+namespace {
+skin::Rect ToRect(const QRect& r) { return skin::Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
+
+// Where the surface has any alpha, the window takes the mouse; elsewhere it goes below.
+QRegion RegionFromAlpha(const QImage& image) {
+  QImage mask(image.size(), QImage::Format_MonoLSB);
+  mask.fill(0);
+  mask.setColorCount(2);
+  mask.setColor(0, qRgb(255, 255, 255));
+  mask.setColor(1, qRgb(0, 0, 0));
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    uchar* bits = mask.scanLine(y);
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(row[x]) != 0) bits[x >> 3] |= static_cast<uchar>(1u << (x & 7));
+  }
+  return QRegion(QBitmap::fromImage(mask));
+}
+}  // namespace
+
+CTranslucentDialog::CTranslucentDialog(int templateId, QImage artworkImage, QWidget* parent)
+    : QDialog(parent), templateId(templateId), artwork(std::move(artworkImage)) {
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+CTranslucentDialog::~CTranslucentDialog() {
+  // The inner dialog's window goes before the frame's.
+  innerDialog.reset();
+  widgets.clear();
+}
+
+QRect CTranslucentDialog::WorkArea() const {
+  QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  return s ? s->availableGeometry() : QRect();
+}
+
+bool CTranslucentDialog::Create() {
+  if (created) return createResult;
+  created = true;
+  createResult = OnCreate();
+  if (createResult) OnInitDialog();
+  return createResult;
+}
+
+int CTranslucentDialog::DoModal() {
+  if (!Create()) return -1;
+  return exec();
+}
+
+bool CTranslucentDialog::OnCreate() {
+  const int w = artwork.width();
+  const int h = artwork.height();
+  QPoint topLeft = pos();
+  if (centreOnCreate) {
+    const skin::Point p = skin::CentreInWorkArea(w, h, ToRect(WorkArea()));
+    topLeft = QPoint(p.x, p.y);
+  }
+  winId();
+  innerDialog.reset(MakeInnerDialog());
+  if (innerDialog) innerDialog->CreateAndShow();
+  setGeometry(QRect(topLeft, QSize(w, h)));
+  if (innerDialog) {
+    innerDialog->resize(w, h);
+    innerDialog->move(topLeft);
+  }
+  return true;
+}
+
+bool CTranslucentDialog::OnInitDialog() {
+  blend = BlendFunction{0, 0, 255, 1};
+  CreateWidgets();
+  RefreshLayer();
+  return true;
+}
+
+void CTranslucentDialog::AddWidget(ITranslucentWidget* widget) {
+  if (!widget) return;
+  widget->SetRenderListener(this);
+  widgets.push_back(widget);
+}
+
+void CTranslucentDialog::OnWidgetChanged(ITranslucentWidget*) {
+  if (!refreshSuspended) RefreshLayer();
+}
+
+void CTranslucentDialog::RefreshLayer() {
+  const int w = artwork.width();
+  const int h = artwork.height();
+  QImage next(w, h, QImage::Format_ARGB32_Premultiplied);
+  if (next.isNull()) return;  // the previous picture stays
+  next.fill(Qt::transparent);
+  {
+    QPainter painter(&next);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRect(0, 0, w, h), artwork);
+    for (ITranslucentWidget* widget : widgets)
+      if (widget->IsVisible()) widget->Draw(painter);
+  }
+  surface = std::move(next);
+  const QRegion shown = RegionFromAlpha(surface);
+  setMask(shown.isEmpty() ? QRegion(-1, -1, 1, 1) : shown);
+  update();
+}
+
+void CTranslucentDialog::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(rect(), Qt::transparent);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter.setOpacity(blend.constantAlpha / 255.0);
+  painter.drawImage(0, 0, surface);
+}
+
+void CTranslucentDialog::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  if (innerDialog) innerDialog->move(pos());
+}
+
+void CTranslucentDialog::MoveClamped(const QPoint& topLeft) {
+  const skin::Rect r = skin::ClampToWorkArea(ToRect(QRect(topLeft, size())), ToRect(WorkArea()));
+  move(r.left, r.top);
+}
+
+void CTranslucentDialog::mousePressEvent(QMouseEvent* event) {
+  if (dragMove && event->button() == Qt::LeftButton) {
+    QWindow* window = windowHandle();
+    if (window && window->startSystemMove()) {
+      manualDrag = false;
+    } else {
+      manualDrag = true;
+      dragStartGlobal = event->globalPosition().toPoint();
+      dragStartPos = pos();
+    }
+  }
+  QDialog::mousePressEvent(event);
+}
+
+void CTranslucentDialog::mouseMoveEvent(QMouseEvent* event) {
+  if (manualDrag && (event->buttons() & Qt::LeftButton))
+    MoveClamped(dragStartPos + (event->globalPosition().toPoint() - dragStartGlobal));
+  QDialog::mouseMoveEvent(event);
+}
+
+void CTranslucentDialog::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) manualDrag = false;
+  QDialog::mouseReleaseEvent(event);
+}
