@@ -120,21 +120,6 @@ bool IsWebAddress(std::string_view address) {
   return (scheme == "http" || scheme == "https") && !HostOf(address).empty();
 }
 
-bool PlaceHoldsMarker(const TrustRule& rule, std::string_view address) {
-  const std::string place = PlaceOf(address);
-  if (place.empty()) return false;
-  return std::any_of(rule.markers.begin(), rule.markers.end(), [&](const std::string& marker) {
-    // An empty marker would be found in every address: it trusts nothing.
-    return !marker.empty() && place.find(marker) != std::string::npos;
-  });
-}
-
-bool OnTrustedHost(const TrustRule& rule, std::string_view address) {
-  const std::string host = HostOf(address);
-  return std::any_of(rule.trustedHosts.begin(), rule.trustedHosts.end(),
-                     [&](const std::string& entry) { return HostMatches(host, entry); });
-}
-
 }  // namespace
 
 bool IsSameSite(std::string_view a, std::string_view b) {
@@ -142,40 +127,25 @@ bool IsSameSite(std::string_view a, std::string_view b) {
   return SiteOf(HostOf(a)) == SiteOf(HostOf(b));
 }
 
-bool IsTrustedTop(const TrustRule& rule, std::string_view topAddress) {
-  if (!IsWebAddress(topAddress)) return false;
-  return IsSameSite(rule.homeAddress, topAddress) || OnTrustedHost(rule, topAddress) ||
-         PlaceHoldsMarker(rule, topAddress);
-}
-
-bool IsTrustedFrame(const TrustRule& rule, std::string_view topAddress, std::string_view frameAddress) {
-  if (!IsWebAddress(frameAddress)) return false;
-  if (PlaceHoldsMarker(rule, frameAddress) || OnTrustedHost(rule, frameAddress)) return true;
-  return IsTrustedTop(rule, topAddress) && IsSameSite(topAddress, frameAddress);
-}
-
-std::vector<std::string_view> JudgedAddresses(const TopDocument& top) {
-  std::vector<std::string_view> judged{top.shown};
-  if (IsWebAddress(top.entry) && top.entry != top.shown) judged.push_back(top.entry);
-  return judged;
-}
-
-bool IsTrustedTop(const TrustRule& rule, const TopDocument& top) {
-  const std::vector<std::string_view> judged = JudgedAddresses(top);
-  return std::all_of(judged.begin(), judged.end(),
-                     [&](std::string_view address) { return IsTrustedTop(rule, address); });
-}
-
-bool IsTrustedFrame(const TrustRule& rule, const TopDocument& top, std::string_view frameAddress) {
-  const std::vector<std::string_view> judged = JudgedAddresses(top);
-  return std::all_of(judged.begin(), judged.end(),
-                     [&](std::string_view address) { return IsTrustedFrame(rule, address, frameAddress); });
-}
-
 bool IsPageNavigationAllowed(std::string_view address) {
   static const std::array<const char*, 5> kAllowed = {"http", "https", "about", "data", "blob"};
   const std::string scheme = SchemeOf(address);
   return std::find(kAllowed.begin(), kAllowed.end(), scheme) != kAllowed.end();
+}
+
+std::string SafeDownloadName(std::string_view name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  std::string out;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) continue;
+    out += c;
+  }
+  const std::size_t first = out.find_first_not_of(". \t");
+  out.erase(0, first == std::string::npos ? out.size() : first);
+  while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
+  return out.empty() ? std::string("download") : out;
 }
 
 bool DialogFlood::Record(std::int64_t nowMs) {

@@ -201,7 +201,7 @@ class SetUpTest : public QObject {
           break;
         case 'P':
           dialog->OnDocumentComplete(
-              QString::fromStdString(site.Url("/qualified?serverid=12&skey=1012&uid=7")), true, nullptr);
+              QString::fromStdString(site.Url("/qualified?serverid=12&skey=1012&uid=7")), true, nullptr, true);
           break;
         case 'S':
           dialog->OnServerNameLookup(Answer("白虎堂"));
