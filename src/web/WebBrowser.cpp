@@ -237,7 +237,7 @@ bool CWebBrowser::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
     case QEvent::TouchBegin:
-      lastPlayerInputMs = QDeadlineTimer::current().deadline();
+      if (page != nullptr) page->OnViewInput();
       break;
     default:
       break;
@@ -293,12 +293,13 @@ PageNavigation CWebBrowser::FrameNavigationFacts(const QUrl& initiator) const {
   facts.initiator = initiator;
   facts.playerActedThere =
       !initiator.isEmpty() && page->PlayerActedOnSite(initiator.toString(QUrl::FullyEncoded).toStdString(), kActionMs);
-  facts.inputPlaceKnown = page->LastPlayerInput().atMs >= lastPlayerInputMs;
+  facts.inputPlaceKnown = page->InputPlaceKnown();
   return facts;
 }
 
 bool CWebBrowser::PlayerActedRecently() const {
-  return lastPlayerInputMs >= 0 && QDeadlineTimer::current().deadline() - lastPlayerInputMs < kActionMs;
+  return page != nullptr && page->ViewInputMs() >= 0 &&
+         QDeadlineTimer::current().deadline() - page->ViewInputMs() < kActionMs;
 }
 
 void CWebBrowser::paintEvent(QPaintEvent* /*event*/) {

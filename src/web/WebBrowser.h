@@ -115,7 +115,6 @@ class CWebBrowser : public QWidget, public IShapeSource {  // paints black until
   void OnExternalProgramRequested(const QUrl& url, const QString& asker);
 
   int id = 0;
-  std::int64_t lastPlayerInputMs = -1;  // monotonic (QDeadlineTimer), -1: none yet
   bool pageDrawn = false;  // the engine has drawn a document since the view was last shown
   bool asking = false;  // a question about another program's address is open
   pagerules::CrashReload crashes;

@@ -393,6 +393,8 @@ void CWebUIController::OnPlayerInput(const QString& documentId, const QString& a
   ResolveExternalProgram();
 }
 
+void CWebUIController::OnViewInput() { viewInputMs = NowMs(); }
+
 bool CWebUIController::PlayerActedOnSite(const std::string& address, std::int64_t withinMs) const {
   const auto found = inputBySite.find(pagerules::SiteOf(pagerules::HostOf(address)));
   return found != inputBySite.end() && NowMs() - found->second <= withinMs;
@@ -401,12 +403,14 @@ bool CWebUIController::PlayerActedOnSite(const std::string& address, std::int64_
 void CWebUIController::ResolveExternalProgram() {
   if (pendingProgram.atMs < 0) return;
   const std::int64_t now = NowMs();
-  // The click that asked came just before the request, and its report may come just after.
-  const bool clickKnown = lastInput.atMs >= 0 && lastInput.atMs >= pendingProgram.atMs - kInputMs;
+  // The click that asked came just before the request, and its report may come just after: it is
+  // known once the report of the player's latest input in the view is there.
+  const bool clickKnown = viewInputMs >= 0 && viewInputMs >= pendingProgram.atMs - kInputMs && InputPlaceKnown();
   if (!clickKnown) {
     if (now - pendingProgram.atMs > kAskerWaitMs) {
       qCInfo(lcWeb) << "another program's address not asked about, no click of the player's seen:"
                     << pendingProgram.url;
+      emit ExternalProgramRefused(pendingProgram.url);
       pendingProgram = {};
     }
     return;
@@ -416,6 +420,7 @@ void CWebUIController::ResolveExternalProgram() {
   if (!lastInput.trusted) {
     qCInfo(lcWeb) << "another program's address from an untrusted document refused:" << wanted
                   << QString::fromStdString(lastInput.origin);
+    emit ExternalProgramRefused(wanted);
     return;
   }
   const QString asker = lastInput.sameSiteAsTop ? QString() : QString::fromStdString(lastInput.origin);

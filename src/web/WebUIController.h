@@ -104,6 +104,12 @@ class CWebUIController : public QWebEnginePage {
   // Whether the player's own input was inside a document of `url`'s site within `withinMs`.
   bool PlayerActedOnSite(const std::string& url, std::int64_t withinMs) const;
   const PlayerInputFacts& LastPlayerInput() const { return lastInput; }
+  // The player pressed a key or a button in the view (the program's own input, before the page
+  // has it); and when that last happened (monotonic ms, -1: never).
+  void OnViewInput();
+  std::int64_t ViewInputMs() const { return viewInputMs; }
+  // Whether the page's script world has said which document the last input in the view was in.
+  bool InputPlaceKnown() const { return lastInput.atMs >= viewInputMs; }
   // Game and chat pages: media plays without a gesture, pointer lock is granted to trusted
   // documents, another program's address is asked about, and their site's storage is kept.
   void SetGamePage(bool on);
@@ -154,6 +160,8 @@ class CWebUIController : public QWebEnginePage {
   // The player's own click in a trusted document asks to hand an address of another program's
   // scheme to the desktop; `asker` names that document (its origin, empty when of the top's site).
   void ExternalProgramRequested(const QUrl& url, const QString& asker);
+  // Such an address was not asked about: the click was not the player's in a trusted document.
+  void ExternalProgramRefused(const QUrl& url);
   // The page asks for (on) or gives up (off) full screen. Set *accepted when the host follows.
   void PageFullScreenRequested(bool on, bool* accepted);
 
@@ -189,6 +197,7 @@ class CWebUIController : public QWebEnginePage {
   std::string topDocument;   // id of the current top document
   std::set<std::string> refusalsLogged;  // origins, per top document
   PlayerInputFacts lastInput;
+  std::int64_t viewInputMs = -1;
   std::map<std::string, std::int64_t> inputBySite;
   struct { QUrl url; std::int64_t atMs = -1; } pendingProgram;  // another program's address
   bool gamePage = false;

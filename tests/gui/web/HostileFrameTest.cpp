@@ -156,7 +156,8 @@ class HostileFrameTest : public QObject {
     QStringList gameDocuments;
     for (const QList<QVariant>& event : complete) {
       const std::string url = event.at(0).toString().toStdString();
-      if (game::ClassifyCompletedPage(url, kGameMarker, event.at(1).toBool()) == game::CompletedPage::Game)
+      if (game::ClassifyCompletedPage(url, kGameMarker, event.at(1).toBool(), event.at(3).toBool()) ==
+          game::CompletedPage::Game)
         gameDocuments << event.at(0).toString();
     }
     QCOMPARE(gameDocuments, QStringList{QString::fromStdString(server->Url("/play/game/frame?sid=12"))});
