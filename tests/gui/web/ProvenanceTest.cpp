@@ -57,6 +57,33 @@ std::string AdCalling(const std::string& before) {
          "</script></body></html>";
 }
 
+// Loads `total` distinct frame addresses of its own site, `parallel` at a time, then says so.
+const char kFloodingAd[] = R"HTML(<!DOCTYPE html><html><body><script>
+var total = 4300, parallel = 40, started = 0, loaded = 0;
+function next() {
+  if (started >= total) return;
+  var f = document.createElement('iframe');
+  f.src = '/ads/flood/' + (started++) + '?sid=' + started;
+  f.onload = function () {
+    f.remove();
+    if (++loaded === total) window.top.postMessage('ad:done', '*'); else next();
+  };
+  document.body.appendChild(f);
+}
+for (var i = 0; i < parallel; ++i) next();
+</script></body></html>)HTML";
+
+// The game's page with a link to a chat program, and an advertisement whose pad goes there too.
+const char kSchemePortal[] = R"HTML(<!DOCTYPE html><html><head><title>龙域传说</title></head>
+<body style="margin:0;background:#101418;color:#ddd">
+<iframe id="ad" src="AD" style="position:absolute;left:0;top:0;width:300px;height:200px;border:0"></iframe>
+<a id="yy" href="yychat://room/1" style="position:absolute;left:0;top:250px;width:300px;height:100px;
+   display:block;background:#234">进入语音房间</a></body></html>)HTML";
+
+const char kSchemeAd[] = R"HTML(<!DOCTYPE html><html><body style="margin:0">
+<div id="pad" style="width:300px;height:200px;background:#333"
+     onclick="location.href = 'yychat://room/1'"></div></body></html>)HTML";
+
 }  // namespace
 
 class ProvenanceTest : public QObject {
@@ -87,6 +114,14 @@ class ProvenanceTest : public QObject {
       server->Page(std::string("/portal-ad-") + ad,
                    Portal(server->Url(std::string("/ads/") + ad, "ads.localhost"), "/hiddengame/frame?sid=12"));
     }
+    server->Page("/ads/flood-ad", kFloodingAd);
+    server->Page("/portal-flood", Portal(server->Url("/ads/flood-ad", "ads.localhost"), "/hiddengame/frame?sid=12"));
+    for (int i = 0; i < 4300; ++i)
+      server->Page("/ads/flood/" + std::to_string(i), "<html><body>" + std::to_string(i) + "</body></html>");
+    QString schemePortal = QString::fromUtf8(kSchemePortal);
+    schemePortal.replace("AD", QString::fromStdString(server->Url("/ads/scheme", "ads.localhost")));
+    server->Page("/scheme", schemePortal.toStdString());
+    server->Page("/ads/scheme", kSchemeAd);
     host = ShownHost(QStringLiteral("龙域传说"));
     QVERIFY(host != nullptr);
   }
@@ -150,6 +185,31 @@ class ProvenanceTest : public QObject {
         games << QUrl(event.at(0).toString()).host();
     }
     QVERIFY2(!games.isEmpty() && games.count("127.0.0.1") == games.size(), qPrintable(games.join(',')));
+  }
+
+  // Hours of rotating advertisements load thousands of frame addresses: the game's frame keeps
+  // its trust, as its record goes only with its own document.
+  void aFloodOfFrameLoadsNeverEvictsTheGame() {
+    browser = Start(server->Url("/portal-flood"), {"/hiddengame"});
+    QTRY_VERIFY2_WITH_TIMEOUT(Tags().contains("game"), qPrintable(Tags().join(',')), 600000);
+    QCOMPARE(Tags(), QStringList{"game"});
+    QVERIFY(server->Hits("/ads/flood/4299") == 1);
+  }
+
+  // Another program's address is asked about only for the player's click in a trusted document,
+  // and under that document's name.
+  void onlyTheGamesOwnClickAsksForAnotherProgram() {
+    MessageAnswers boxes;
+    boxes.answers.push_back(platform::MessageBoxResult::Cancel);
+    browser = Start(server->Url("/scheme"), {"/hiddengame"});
+    QSignalSpy refused(browser->controller(), &CWebUIController::ExternalProgramRefused);
+    QVERIFY(ClickPageUntil(browser.get(), QPoint(100, 100), [&] { return !refused.isEmpty(); }));
+    QVERIFY(boxes.seen.empty());
+    // Positive control: the game's own link asks, captioned with the game's window.
+    QVERIFY(ClickPageUntil(browser.get(), QPoint(100, 300), [&] { return !boxes.seen.empty(); }));
+    QCOMPARE(boxes.seen.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(boxes.seen[0].caption), QStringLiteral("龙域传说"));
+    QCOMPARE(QString::fromStdString(boxes.seen[0].text), QStringLiteral("要打开外部程序 yychat 吗？"));
   }
 
  private:
