@@ -19,6 +19,7 @@
 #include "core/platform/TerminationSignal.h"
 #include "core/web/CacheRules.h"
 #include "core/web/EngineSwitches.h"
+#include "core/web/PageRules.h"
 
 Q_LOGGING_CATEGORY(lcWeb, "launcher.web", QtWarningMsg)
 
@@ -60,7 +61,8 @@ class DownloadQueue : public QObject {
     // The page may be gone by the time the question is asked: its window is taken now.
     QWidget* owner = nullptr;
     if (QWebEngineView* view = QWebEngineView::forPage(download->page())) owner = view->window();
-    const QString name = download->downloadFileName();
+    // Never a hidden file or a path: a name "../../.bashrc" is offered as "bashrc".
+    const QString name = QString::fromStdString(pagerules::SafeDownloadName(download->downloadFileName().toStdString()));
     download->setDownloadDirectory(partial.path());
     download->setDownloadFileName(QString::number(++serial));
     download->accept();
