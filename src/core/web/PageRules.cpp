@@ -83,22 +83,43 @@ std::string PlaceOf(std::string_view address) {
   return scheme + "://" + host + port + std::string(path);
 }
 
-std::vector<std::string> ParseHostList(std::string_view text) {
-  std::vector<std::string> hosts;
+std::vector<std::string> SplitHostList(std::string_view text) {
+  std::vector<std::string> entries;
   std::size_t i = 0;
   while (i < text.size()) {
     const std::size_t end = text.find_first_of(", \t;", i);
-    const std::string entry = Lower(text.substr(i, end == std::string_view::npos ? text.size() - i : end - i));
+    const std::string_view entry = text.substr(i, end == std::string_view::npos ? text.size() - i : end - i);
+    if (!entry.empty()) entries.emplace_back(entry);
     i = end == std::string_view::npos ? text.size() : end + 1;
-    std::string_view name = entry;
-    if (name.substr(0, 2) == "*.") name.remove_prefix(2);
-    const bool valid = !name.empty() && name.front() != '.' && name.back() != '.' &&
-                       std::all_of(name.begin(), name.end(), [](char c) {
-                         return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.';
-                       });
-    if (valid) hosts.push_back(entry);
+  }
+  return entries;
+}
+
+bool IsHostListEntry(std::string_view entry) {
+  std::string_view name = entry;
+  if (name.substr(0, 2) == "*.") name.remove_prefix(2);
+  return !name.empty() && name.front() != '.' && name.back() != '.' &&
+         std::all_of(name.begin(), name.end(), [](char c) {
+           const auto byte = static_cast<unsigned char>(c);
+           return byte < 0x80 && (std::isalnum(byte) || c == '-' || c == '.');
+         });
+}
+
+std::vector<std::string> ParseHostList(std::string_view text) {
+  std::vector<std::string> hosts;
+  for (const std::string& entry : SplitHostList(text)) {
+    if (IsHostListEntry(entry)) hosts.push_back(Lower(entry));
   }
   return hosts;
+}
+
+std::string HostListEntryFix(std::string_view entry) {
+  std::string host = entry.find("//") != std::string_view::npos ? HostOf(entry) : Lower(entry);
+  host = host.substr(0, host.find_first_of("/?#"));
+  if (!host.empty() && host.front() != '[') host = host.substr(0, host.find(':'));
+  const std::size_t at = host.rfind('@');
+  if (at != std::string::npos) host.erase(0, at + 1);
+  return IsHostListEntry(host) ? host : std::string();
 }
 
 bool HostMatches(std::string_view host, std::string_view entry) {

@@ -26,9 +26,16 @@ std::string SiteOf(std::string_view host);
 // dropped. Empty for an address without an authority.
 std::string PlaceOf(std::string_view address);
 
-// The hosts of a `trustedHosts` value: separated by commas or blanks, lower-cased; entries that
-// are not host names or "*." patterns are dropped.
+// The entries of a `trustedHosts` value as written: separated by commas, semicolons or blanks.
+std::vector<std::string> SplitHostList(std::string_view text);
+// Whether an entry is a host name or a "*." pattern (ASCII letters, digits, '-' and '.').
+bool IsHostListEntry(std::string_view entry);
+// The hosts of a `trustedHosts` value, lower-cased; entries that are not host names or "*."
+// patterns are dropped.
 std::vector<std::string> ParseHostList(std::string_view text);
+// For an entry that is not a host name: the host it most likely means ("https://a.net:81/x" ->
+// "a.net"), empty when none can be told.
+std::string HostListEntryFix(std::string_view entry);
 // Whether a host is named by an entry: exactly, or as a sub-host of a "*.suffix" entry.
 bool HostMatches(std::string_view host, std::string_view entry);
 
