@@ -315,9 +315,12 @@ void CWebUIController::OnDocumentRequest(const QUrl& url, const QUrl& initiatorU
   const std::string address = DocumentAddress(url);
   const std::string initiator = initiatorUrl.isEmpty() ? std::string() : trust::OriginOf(DocumentAddress(initiatorUrl));
   trust::Load load{address, trust::Starter::UntrustedDocument, initiator};
+  // The program's own load, or where the server redirects it: the top frame's load no document
+  // started, of the kind only the program's loads are (a page's navigations never are), or at
+  // the address the program asked for or the engine reported it redirected to.
+  const bool programKind = navigationType == QWebEngineUrlRequestInfo::NavigationTypeTyped;
   if (topFrame && initiatorUrl.isEmpty() && !programLoad.address.empty() &&
-      (address == programLoad.address || address == programLoad.redirectTo)) {
-    // The program's own load, or where the server redirects it.
+      (programKind || address == programLoad.address || address == programLoad.redirectTo)) {
     load.starter = programLoad.trusted ? trust::Starter::Program : trust::Starter::UntrustedDocument;
     programLoad.address = address;
     programLoad.redirectTo.clear();
