@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <string>
@@ -165,15 +166,35 @@ TEST_F(HttpClientTest, AZeroByteEndsItsOwnChunkOnly) {
   }
 }
 
-TEST_F(HttpClientTest, ContentEncodingIsNotDecoded) {
-  for (const char* encoding : {"gzip", "deflate"}) {
-    // Not actually compressed: decoding would fail the request.
-    RawHttpServer server(
-        Answer(200, "plain bytes", std::string("Content-Encoding: ") + encoding + "\r\n"));
+// `text` compressed as a gzip member (gzip) or a zlib stream (deflate, as servers send it).
+std::string Compressed(const std::string& text, bool gzip) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 31 : 15, 8,
+                         Z_DEFAULT_STRATEGY),
+            Z_OK);
+  std::string out(deflateBound(&stream, text.size()) + 32, '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+TEST_F(HttpClientTest, RepliesSentCompressedAreDecoded) {
+  // The request offers gzip and deflate; the reply is the server's text, not its encoding.
+  const std::string text = "counted: 00:11:22:33:44:55 " + std::string(3000, 'x') + " end";
+  for (const bool gzip : {true, false}) {
+    SCOPED_TRACE(gzip ? "gzip" : "deflate");
+    RawHttpServer server(Answer(200, Compressed(text, gzip),
+                                std::string("Content-Encoding: ") + (gzip ? "gzip" : "deflate") +
+                                    "\r\n"));
     CHttpClient client(kAgent);
     std::string reply;
-    EXPECT_EQ(client.Get(server.Url("/").c_str(), nullptr, reply), 0) << encoding;
-    EXPECT_EQ(reply, "plain bytes");
+    EXPECT_EQ(client.Get(server.Url("/").c_str(), nullptr, reply), 0);
+    EXPECT_EQ(reply, text);
   }
 }
 
