@@ -213,6 +213,12 @@ int main(int argc, char** argv) {
   platform::PreferSessionWindowSystem();
   // The browser engine ends the process when it gets no OpenGL context; name what is missing
   // before it starts.
+  if (OnX11() && qgetenv("QT_XCB_GL_INTEGRATION") == QByteArrayLiteral("none")) {
+    std::fputs("Launcher: no OpenGL for the display: QT_XCB_GL_INTEGRATION=none turns it off, and "
+               "the browser engine cannot run without it; unset the variable\n",
+               stderr);
+    return 1;
+  }
   if (OnX11() && qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) {
     const std::string missing = platform::MissingOpenGl();
     if (!missing.empty()) {
