@@ -226,7 +226,7 @@ Depends: $shlibs, qt6-qpa-plugins, qt6-wayland, fonts-noto-cjk | fonts-wqy-micro
 Recommends: fcitx5-frontend-qt6, xdg-desktop-portal
 Section: games
 Priority: optional
-Description: game client of $title
+Description: desktop client of the game $title
 EOF
   echo "The game client of $title: the operator's package (settings and artwork, in" \
        "/usr/share/$name) with the launcher program that runs it, which shows the operator's" \
