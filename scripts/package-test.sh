@@ -142,14 +142,14 @@ start_game() {
     >"$work/game.out" 2>"$work/game.err" &
   game_pid=$!
 }
-# Pixels of a colour (within a small tolerance) on the screen: "COUNT X Y", X Y the middle of
-# the first area they cover.
+# pixels_of COLOUR [TOLERANCE]: pixels of a colour (within 6 % or TOLERANCE) on the screen:
+# "COUNT X Y", X Y the middle of the first area they cover.
 pixels_of() {
   import -window root "$work/shot.png" 2>/dev/null || { echo "0 0 0"; return; }
-  convert "$work/shot.png" -fuzz 6% -fill black +opaque "$1" -fill white -opaque "$1" \
+  convert "$work/shot.png" -fuzz "${2:-6%}" -fill black +opaque "$1" -fill white -opaque "$1" \
     -colorspace gray "$work/mask.png" 2>/dev/null || { echo "0 0 0"; return; }
   local count centre
-  count=$(convert "$work/mask.png" -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0)
+  count=$(convert "$work/mask.png" -precision 12 -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0)
   if [ "${count:-0}" -eq 0 ]; then echo "0 0 0"; return; fi
   centre=$(convert "$work/mask.png" -define connected-components:verbose=true \
              -connected-components 8 null: 2>/dev/null |
@@ -182,9 +182,10 @@ until_game() {
   echo "game window $window: $class"
   [ "$class" = 'WM_CLASS(STRING) = "dragon-client", "dragon-client"' ] ||
     gave_up "the game window's class is not the operator's package name"
-  # The game page's message log (#16070c) fills a large part of the window once drawn.
+  # The game page's message log (#16070c, told from the empty screen's black by a tolerance of
+  # 2 %) fills a large part of the window once drawn.
   for _ in $(seq 1 300); do
-    read -r count _ _ <<<"$(pixels_of '#16070c')"
+    read -r count _ _ <<<"$(pixels_of '#16070c' 2%)"
     [ "${count:-0}" -gt 20000 ] && break
     sleep 0.2
   done

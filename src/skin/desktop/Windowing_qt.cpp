@@ -4,6 +4,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QPointer>
 #include <cstdlib>
 #include <string>
 
@@ -76,9 +77,9 @@ class BlendWatch::Filter : public QAbstractNativeEventFilter {
 };
 
 BlendWatch* BlendWatch::Instance() {
-  static BlendWatch* watch = nullptr;
-  if (watch == nullptr && qGuiApp != nullptr) watch = new BlendWatch(qGuiApp);
-  return watch;
+  static QPointer<BlendWatch> watch;
+  if (watch.isNull() && qGuiApp != nullptr) watch = new BlendWatch(qGuiApp);
+  return watch.data();
 }
 
 BlendWatch::BlendWatch(QObject* parent) : QObject(parent) {
