@@ -230,7 +230,9 @@ ls "$work"/installed/home/player/.local/state/Launcher/flag-*.txt >/dev/null ||
 
 step "portable: a clean root with neither Qt nor OpenGL drivers"
 new_root "$work/portable"
-install_in "$work/portable" fonts-noto-cjk ca-certificates
+# What any desktop has beside its X server (keyboard layouts, the font set-up), a CJK font and the
+# CA store; no OpenGL driver yet.
+install_in "$work/portable" xkb-data fontconfig fonts-noto-cjk ca-certificates
 if chroot "$work/portable" dpkg -l | grep -qE 'libqt6|libglx-mesa0|libgl1-mesa-dri'; then
   echo "the clean root has Qt or Mesa"; exit 1
 fi

@@ -56,11 +56,17 @@ void ReportTlsFailure(CURLcode rc, const char* detail, const std::string& url) {
     const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
     trusted = info != nullptr && info->cainfo != nullptr ? info->cainfo : "libcurl's default";
   }
-  // The address may carry a player's session: only its scheme and host are named.
-  const std::size_t hostStart = url.find("://");
-  const std::size_t hostEnd =
-      hostStart == std::string::npos ? std::string::npos : url.find_first_of("/?#", hostStart + 3);
-  const std::string site = url.substr(0, hostEnd);
+  // The address may carry a player's session or credentials: only its scheme, host and port
+  // are named.
+  const std::size_t schemeEnd = url.find("://");
+  std::string site = url;
+  if (schemeEnd != std::string::npos) {
+    std::string authority = url.substr(schemeEnd + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    const std::size_t at = authority.rfind('@');
+    if (at != std::string::npos) authority.erase(0, at + 1);
+    site = url.substr(0, schemeEnd + 3) + authority;
+  }
   std::fprintf(stderr, "Launcher: HTTPS lookups fail: %s (%s; certificate authorities from %s)\n",
                detail != nullptr && *detail ? detail : curl_easy_strerror(rc), site.c_str(),
                trusted.c_str());
