@@ -9,8 +9,8 @@
 #      apt-get installs the operator's .deb, that one file, with what it pulls; a normal user
 #      starts the menu entry's command; the launcher shows its login page (its pixels on a
 #      screenshot), a click on a server opens the game window, whose page loads from the demo
-#      site, whose pixels show on screen and whose WM_CLASS is the operator's package name, as
-#      the entry's StartupWMClass says.
+#      site, whose pixels show on screen, whose WM_CLASS is the operator's package name, as the
+#      entry's StartupWMClass says, and whose icon is the operator's.
 #   4. Another clean root with neither Qt nor OpenGL drivers: the portable bundle unpacked by a
 #      normal user says in one line that OpenGL (Mesa) is missing; with Mesa installed and the CA
 #      store moved to Fedora's place, it shows the game window (WM_CLASS the operator's) and its
@@ -182,6 +182,11 @@ until_game() {
   echo "game window $window: $class"
   [ "$class" = 'WM_CLASS(STRING) = "dragon-client", "dragon-client"' ] ||
     gave_up "the game window's class is not the operator's package name"
+  # The operator's icon (256 pixels a side here; the program's own is 32).
+  local icon
+  icon=$(xprop -id "$window" _NET_WM_ICON | grep -m1 -o 'Icon ([0-9]* x [0-9]*)' || true)
+  echo "game window's icon: $icon"
+  [ "$icon" = "Icon (256 x 256)" ] || gave_up "the game window's icon is not the operator's"
   # The game page's message log (#16070c, told from the empty screen's black by a tolerance of
   # 2 %) fills a large part of the window once drawn.
   for _ in $(seq 1 300); do

@@ -8,14 +8,11 @@
 
 namespace net {
 
-// The CA bundles distributions install, most common first: Debian, Ubuntu, Arch and Alpine
-// (/etc/ssl/certs/ca-certificates.crt), Fedora and RHEL, openSUSE, Alpine and Arch's own name.
-const std::vector<std::string>& KnownCaBundles();
-
 // The CA file requests should trust, or empty to leave libcurl's own default: `named` (the
 // user's SSL_CERT_FILE) when it is a file, else nothing when `builtIn` (libcurl's default) is a
-// file, else the first of KnownCaBundles() that is a file. Empty too when none is.
+// file, else the first of `systemBundles` that is a file. Empty too when none is.
 std::string ChooseCaBundle(const std::string& named, const std::string& builtIn,
+                           const std::vector<std::string>& systemBundles,
                            const std::function<bool(const std::string&)>& isFile);
 
 // At start-up: hands the system's CA bundle to every later request when libcurl's default is

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/net/CaBundle.h"
+#include "core/platform/TrustStore.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST(CaBundleTest, TheSystemBundleIsFoundWhereEachDistributionKeepsIt) {
   for (const Layout& layout : layouts) {
     SCOPED_TRACE(layout.name);
     const std::set<std::string> files(layout.files.begin(), layout.files.end());
-    EXPECT_EQ(net::ChooseCaBundle(layout.named, layout.builtIn,
+    EXPECT_EQ(net::ChooseCaBundle(layout.named, layout.builtIn, platform::SystemCaBundles(),
                                   [&](const std::string& path) { return files.count(path) > 0; }),
               layout.expected);
   }
