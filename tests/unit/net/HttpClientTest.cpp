@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <string>
@@ -164,23 +163,6 @@ TEST_F(HttpClientTest, AZeroByteEndsItsOwnChunkOnly) {
     ASSERT_EQ(client.Get(server.Url("/").c_str(), nullptr, reply), 0);
     EXPECT_EQ(reply, c.reply);
   }
-}
-
-// `text` compressed as a gzip member (gzip) or a zlib stream (deflate, as servers send it).
-std::string Compressed(const std::string& text, bool gzip) {
-  z_stream stream{};
-  EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 31 : 15, 8,
-                         Z_DEFAULT_STRATEGY),
-            Z_OK);
-  std::string out(deflateBound(&stream, text.size()) + 32, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
 }
 
 TEST_F(HttpClientTest, RepliesSentCompressedAreDecoded) {
