@@ -182,11 +182,11 @@ until_game() {
   echo "game window $window: $class"
   [ "$class" = 'WM_CLASS(STRING) = "dragon-client", "dragon-client"' ] ||
     gave_up "the game window's class is not the operator's package name"
-  # The operator's icon (256 pixels a side here; the program's own is 32).
+  # The operator's icon (256 pixels a side here, shown at 128; the program's own is 32).
   local icon
   icon=$(xprop -id "$window" _NET_WM_ICON | grep -m1 -o 'Icon ([0-9]* x [0-9]*)' || true)
   echo "game window's icon: $icon"
-  [ "$icon" = "Icon (256 x 256)" ] || gave_up "the game window's icon is not the operator's"
+  [ "$icon" = "Icon (128 x 128)" ] || gave_up "the game window's icon is not the operator's"
   # The game page's message log (#16070c, told from the empty screen's black by a tolerance of
   # 2 %) fills a large part of the window once drawn.
   for _ in $(seq 1 300); do

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSocketNotifier>
@@ -132,6 +134,21 @@ QString ClientName() {
   return valid.match(name).hasMatch() ? name : QString();
 }
 
+// The operator's icon from a PNG file, at the sizes window systems show (at most 128 pixels a
+// side: X11 drops a window icon whose data does not fit in one request, and a 256-pixel one
+// does not); null when the file is no image.
+QIcon ClientIcon(const QString& path) {
+  const QImage image(path);
+  if (path.isEmpty() || image.isNull()) return QIcon();
+  QIcon icon;
+  for (const int size : {128, 64, 48, 32, 24, 16}) {
+    if (size > image.width() && size > image.height() && size != 16) continue;
+    icon.addPixmap(QPixmap::fromImage(image.scaled(size, size, Qt::KeepAspectRatio,
+                                                   Qt::SmoothTransformation)));
+  }
+  return icon;
+}
+
 // Where the windows will be X11 windows: the session is not Wayland, or the user chose xcb.
 bool OnX11() {
   const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
@@ -245,10 +262,8 @@ int main(int argc, char** argv) {
   applicationUp = true;
   // The windows run one after the other; closing one must not end the next one's run.
   app.setQuitOnLastWindowClosed(false);
-  const QIcon clientIcon(qEnvironmentVariable("LAUNCHER_CLIENT_ICON"));
-  app.setWindowIcon(!clientIcon.isNull() && !clientIcon.availableSizes().isEmpty()
-                        ? clientIcon
-                        : QIcon(QStringLiteral(":/launcher/icon.png")));
+  const QIcon clientIcon = ClientIcon(qEnvironmentVariable("LAUNCHER_CLIENT_ICON"));
+  app.setWindowIcon(!clientIcon.isNull() ? clientIcon : QIcon(QStringLiteral(":/launcher/icon.png")));
   // HTTPS lookups trust the system's certificate authorities, wherever the distribution keeps
   // them.
   net::UseSystemCaBundle();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The operator's name and icon on the running windows, the launcher's and the game window: with
 # LAUNCHER_CLIENT_NAME and LAUNCHER_CLIENT_ICON (as the operator's command and run.sh set them)
-# every top-level window's WM_CLASS is the operator's name and its icon the operator's; without
-# them, "Launcher" and the program's own icon.
+# every top-level window's WM_CLASS is the operator's name and its icon the operator's (a
+# 256-pixel one shown at 128: X11 drops a window icon that large); without them, "Launcher"
+# and the program's own icon.
 # usage: launcher_client_name.sh LAUNCHER DEMO_PACKAGE
 set -euo pipefail
 launcher=$(realpath "$1") package_bin=$(realpath "$2")
@@ -26,7 +27,7 @@ mkdir -p "$work/launcher" "$work/game"
   --set firstUrl= >/dev/null
 "$package_bin" --site http://127.0.0.1:9 --out "$work/game/config.zip" --set macCountApiUrl= \
   --set firstUrl=http://127.0.0.1:9/game >/dev/null
-convert -size 48x48 xc:'#c02040' "$work/operator.png"
+convert -size 256x256 xc:'#c02040' "$work/operator.png"
 
 # run FOLDER EXPECTED-CLASS ICON-SIZE ENV...: the class and icon size of the windows of the
 # program started in FOLDER.
@@ -68,7 +69,7 @@ run() {
 }
 for folder in "$work/launcher" "$work/game"; do
   echo "$(basename "$folder"):"
-  run "$folder" dragon-client 48 LAUNCHER_CLIENT_NAME=dragon-client LAUNCHER_CLIENT_ICON="$work/operator.png"
+  run "$folder" dragon-client 128 LAUNCHER_CLIENT_NAME=dragon-client LAUNCHER_CLIENT_ICON="$work/operator.png"
   run "$folder" Launcher 32
   # A name that is no package name, or an icon that is not there, leaves the program's own.
   run "$folder" Launcher 32 "LAUNCHER_CLIENT_NAME=two words" LAUNCHER_CLIENT_ICON="$work/missing.png"
