@@ -163,8 +163,13 @@ game_window() {
            if (s[1] >= 1000 && s[2] >= 700) { print $1; exit } } }'
 }
 game_loads() { grep -c '"path":"/play/game"' "$work/site.log" 2>/dev/null || true; }
-gave_up() { echo "$1"; cp "$work/shot.png" "$work/../package-test-failure.png" 2>/dev/null || true
-            tail -20 "$work/game.err"; exit 1; }
+# gave_up WHY: ends the run, keeping the last screenshot in the cache folder.
+gave_up() {
+  echo "$1"
+  if cp "$work/shot.png" "$cache/failure.png" 2>/dev/null; then echo "screenshot: $cache/failure.png"; fi
+  tail -20 "$work/game.err"
+  exit 1
+}
 # until_game ROOT: waits (up to 3 min) for the game window to show the game page loaded from the
 # demo site, then checks the window's class and the page's pixels on screen.
 until_game() {
