@@ -3,9 +3,11 @@
 # packager expect of it: the desktop entry (hidden from menus) and AppStream metadata validate,
 # icons exist at each size, the manual page, copyright and changelog are in place, the program
 # is hardened; `cpack -G DEB` makes a .deb that lintian passes. Then scripts/bundle.sh makes the
-# operator's .deb (lintian again) and the portable bundle from the demo package, the bundle's
-# install.sh writes a valid entry for a folder with awkward characters, and a broken package or
-# a program that cannot check it is refused.
+# operator's .deb (lintian again; it carries the program, depends on the distribution's packages
+# only and names the operator's window class) and the portable bundle from the demo package, the
+# bundle's install.sh writes a valid entry for a folder with awkward characters, bundle.sh's
+# defaults alone make a package lintian passes with an icon, and a broken package or a program
+# that cannot check it is refused.
 # usage: launcher_install.sh BUILD-DIR SOURCE-DIR APP-ID DEMO-PACKAGE
 set -euo pipefail
 build=$1 source=$2 id=$3 demo=$4
