@@ -163,8 +163,12 @@ QWebEngineProfile* LauncherProfile() {
   static QPointer<QWebEngineProfile> profile;
   if (profile.isNull()) {
     profile = new QWebEngineProfile(QStringLiteral("Launcher"), QCoreApplication::instance());
-    const QString base =
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/webengine");
+    // The program file's own folder (~/.local/share/Launcher), whatever name an operator's
+    // client gives the application.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                         QLatin1Char('/') +
+                         QFileInfo(QCoreApplication::applicationFilePath()).baseName() +
+                         QStringLiteral("/webengine");
     profile->setPersistentStoragePath(base);
     profile->setCachePath(base + QStringLiteral("/cache"));
     profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);

@@ -54,7 +54,10 @@ CGameDialog::CGameDialog(CLauncherConfig& cfg, const IGameWindowProvider& gameWi
                          QWidget* parent)
     : QDialog(parent),
       external(std::make_unique<GameDialogCallback>(gameWindows)),
-      icon(QStringLiteral(":/launcher/icon.png")),
+      // The application's icon (an operator's client sets its own), on the window and in the
+      // tray.
+      icon(QApplication::windowIcon().isNull() ? QIcon(QStringLiteral(":/launcher/icon.png"))
+                                               : QApplication::windowIcon()),
       config(&cfg),
       games(gameWindows) {
   // No caption and no border: the frame, the title band and the hit test are the window's own.
