@@ -72,7 +72,7 @@ class BridgeTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (!DemoSiteProcess::Built()) QSKIP("demo site not built");
+    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
     QVERIFY2(site.Start({"--chat-url", "about:blank"}) &&
                  chatSite.Start({"--gm-name", "GM阿青", "--gm-newmsg-after", "300"}),
              "the demo site did not start");

@@ -70,7 +70,7 @@ class SetUpTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (!DemoSiteProcess::Built()) QSKIP("demo site not built");
+    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
   }
 
   void gamePageAndWindowDoNotWaitForTheApi() {

@@ -85,7 +85,7 @@ class LauncherTest : public QObject {
  private slots:
   void initTestCase() {
     logPath = siteDir.path() + "/site.log";
-    if (!DemoSiteProcess::Built()) QSKIP("the demo site is not built");
+    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
     QVERIFY2(site.Start({"--log", logPath}), "the demo site did not start");
   }
 
