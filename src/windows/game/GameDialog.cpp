@@ -4,6 +4,7 @@
 #include "windows/game/GameDialog.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QScreen>
@@ -26,6 +27,7 @@
 #include "web/WebBrowser.h"
 #include "web/WebUIController.h"
 #include "windows/game/BossKey.h"
+#include "windows/game/GameCommandChannel.h"
 
 Q_LOGGING_CATEGORY(lcGame, "launcher.game", QtWarningMsg)
 
@@ -62,7 +64,7 @@ CGameDialog::CGameDialog(CLauncherConfig& cfg, const IGameWindowProvider& gameWi
   setMouseTracking(true);
   setObjectName(QStringLiteral("gameDialog"));
   setAttribute(Qt::WA_OpaquePaintEvent);
-  bossKey = new CBossKey(this);
+  bossKey = new CBossKey(this, GameCommandChannel::BossKeyLockPath());
   connect(bossKey, &CBossKey::Pressed, this, &CGameDialog::OnHotKey);
 }
 
@@ -300,6 +302,8 @@ bool CGameDialog::IsOwnWidget(QObject* target) const {
 }
 
 bool CGameDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == this && event->type() == QEvent::WindowActivate && commandChannel != nullptr)
+    commandChannel->SetLastActivity(QDateTime::currentMSecsSinceEpoch());
   if (IsOwnWidget(watched) && PreTranslateMessage(watched, event)) return true;
   return QDialog::eventFilter(watched, event);
 }
