@@ -59,7 +59,8 @@ function asset(name) {
 }
 (async () => {
   let name = cookie();
-  if (name) {
+  const fresh = !name;
+  if (!fresh) {
     await report("found " + await state());
   } else {
     name = await (await fetch("/login")).text();
@@ -67,7 +68,7 @@ function asset(name) {
     await idb(name);
   }
   await asset(name);
-  await report((cookie() === name ? "ready " : "stored ") + await state());
+  await report((fresh ? "stored " : "ready ") + await state());
 })();
 </script></body></html>"""
 

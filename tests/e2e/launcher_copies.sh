@@ -109,12 +109,15 @@ start_copy() {
   slot=$(slot_in "$work/$name.err")
   echo "$name: pid $pid, slot $slot, $found"
 }
-# Ends a copy by SIGTERM and checks its exit code.
+# Ends a copy by SIGTERM and checks its exit code (a restarted copy is not this shell's child:
+# only its end is seen).
 terminate() {
-  local name=$1 which=$2 rc=0
+  local name=$1 which=$2 rc=0 child=0
+  jobs -p | grep -qx "$which" && child=1
   kill -TERM "$which"
-  if wait "$which" 2>/dev/null; then rc=0; else rc=$?; fi
-  # A restarted copy is not this shell's child: wait for its process to go.
+  if [ "$child" -eq 1 ]; then
+    if wait "$which" 2>/dev/null; then rc=0; else rc=$?; fi
+  fi
   wait_for gone "$which" || fail "$name did not end"
   [ "$rc" -eq 0 ] || fail "$name ended with $rc"
 }
