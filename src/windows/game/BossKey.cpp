@@ -1,10 +1,13 @@
 #include "windows/game/BossKey.h"
 
+#include <QLoggingCategory>
 #include <QTimer>
 
 #include "core/game/GameButtonRules.h"
 #include "skin/desktop/GlobalShortcut.h"
 #include "web/WebBrowser.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcGame)
 
 namespace {
 // How often a copy without Alt+D looks whether the copy that had it has ended (killed copies
@@ -31,7 +34,10 @@ void CBossKey::TakeOver() {
     }
     return;
   }
-  if (waitForHolder != nullptr) waitForHolder->stop();
+  if (waitForHolder != nullptr) {
+    waitForHolder->stop();
+    qCInfo(lcGame) << "boss key: the copy that held Alt+D has ended; this copy takes it";
+  }
   hotKey = platform::GlobalShortcut::Create(platform::GlobalShortcut::kAlt,
                                             static_cast<char>(game::kHotKeyVirtualKey), this);
   connect(hotKey, &platform::GlobalShortcut::Activated, this, &CBossKey::Pressed);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "core/app/CopyRules.h"
 #include "core/game/GameStateRules.h"
 #include "core/game/GameTitleRules.h"
 #include "core/net/BackgroundWork.h"
@@ -25,6 +26,7 @@
 #include "web/ClientCall.h"
 #include "web/GmChatWnd.h"
 #include "web/WebBrowser.h"
+#include "web/WebProfile.h"
 #include "web/WebUIController.h"
 #include "windows/game/BossKey.h"
 #include "windows/game/GameCommandChannel.h"

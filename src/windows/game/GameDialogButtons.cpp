@@ -243,9 +243,12 @@ bool CGameDialog::ApplyBossKey(game::HotKeyAction action) {
       RunShortcut(game::kHotKeySlot);
       // Hidden by the boss key: its pages fall silent too.
       if (!isVisible()) bossKey->HoldSound(SoundPages());
+      qCInfo(lcGame).nospace() << "boss key: window " << (isVisible() ? "shown" : "hidden")
+                                << (bossKey->IsSoundHeld() ? ", pages muted" : "");
       return true;
     case game::HotKeyAction::ShowFromTray:
       ShowFromTray();
+      qCInfo(lcGame) << "boss key: window shown, sound given back";
       return true;
     case game::HotKeyAction::Nothing:
       break;
