@@ -7,6 +7,8 @@
 # job for comparison. On the launcher path it shows the login page in a view of its own and hands
 # the game address to a new view, as the program does; the engine keeping one view that simply
 # goes on to the game page is measured too and shown on a row of its own ("in place").
+# Last, the direct path once more while another copy of the program runs (holding the first
+# profile slot, so each timed run takes the second): a second copy's start-up beside the first's.
 # Usage: bench/startup.sh [build dir] [runs] [API answer times in ms, e.g. "0 300"; -1 is an API
 # that accepts and never answers].
 # Needs a display (or runs itself under xvfb-run).
@@ -107,7 +109,8 @@ prepare() {
   CHAT="$SITE/gm/chat?skey=s1012"
 }
 program_direct() {
-  cd "$WORK/direct" && XDG_DATA_HOME="$WORK/data" QT_LOGGING_RULES="launcher.game.debug=true" \
+  cd "$WORK/direct" && XDG_DATA_HOME="$WORK/data" \
+    QT_LOGGING_RULES="launcher.game.debug=true;launcher.web.info=true" \
     exec "$BUILD/Launcher"
 }
 program_launcher() {
@@ -161,6 +164,27 @@ for delay in $DELAYS; do
   read -r et ek eb eo en < <(series "loaded:" engine_in_place)
   row "$api" "in place" "$et" "$pt" "$ek" "$pk"
 done
+
+# A second copy: the same direct runs while a first copy stays on its game page.
+start_site 0
+prepare
+read -r ft fk _ < <(series "game page complete:" program_direct)
+(program_direct >"$WORK/resident.out" 2>&1) &
+RESIDENT_PID=$!
+until grep -q "game page complete:" "$WORK/resident.out"; do
+  kill -0 "$RESIDENT_PID" 2>/dev/null || { echo "the resident copy ended early" >&2; exit 1; }
+  sleep 0.05
+done
+read -r st sk _ < <(series "game page complete:" program_direct)
+grep -q 'webengine-2"' "$WORK/out" || { echo "the timed copies did not take the second slot" >&2; exit 1; }
+kill -TERM "$RESIDENT_PID" 2>/dev/null || true
+wait "$RESIDENT_PID" 2>/dev/null || true
+echo
+echo "second copy (direct, API at 0 ms): first copy alone vs. a copy started beside it (medians)"
+printf '%-22s %10s %10s %7s %11s %11s\n' "" "first ms" "second ms" ratio "first PSS" "second PSS"
+printf '%-22s %10s %10s %7s %8s MB %8s MB\n' "program" "$ft" "$st" "$(ratio "$st" "$ft")" \
+  "$((fk / 1024))" "$((sk / 1024))"
+
 echo
 echo "PSS by process (medians): the browser process, and the other processes and their count"
 printf '%-9s %-9s %11s %11s %3s %11s %11s %3s\n' api path "engine" "others" "" "program" \

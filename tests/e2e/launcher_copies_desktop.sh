@@ -2,7 +2,7 @@
 # Two copies of the built Launcher from one package on a desktop with a window manager and a
 # tray (run inside tests/desktop/desktop_session.sh): Alt+D, pressed once, hides both game windows
 # and mutes both, pressed again brings both back; an outside command with --slot reaches only
-# the addressed copy; the second copy's title stays the package's; when
+# the addressed copy; the second copy's taskbar entry names its slot; when
 # the copy holding Alt+D ends, the other takes the key over and Alt+D still works.
 # usage: launcher_copies_desktop.sh LAUNCHER DEMO_PACKAGE
 set -euo pipefail
@@ -88,9 +88,10 @@ start_copy first; p1=$pid
 start_copy second; p2=$pid
 grep -q 'webengine-2"' "$work/second.err" || fail "the second copy is not in slot 2"
 
-# The second copy's title is the package's, as the first's.
-w2=$(shown_window "$p2")
-xprop -id "$w2" _NET_WM_NAME | grep -q "= \"$title\"$" || fail "title: $(xprop -id "$w2" _NET_WM_NAME)"
+# The taskbar entry (the window's name) of the second copy names its slot; the first's does not.
+w1=$(shown_window "$p1") w2=$(shown_window "$p2")
+xprop -id "$w1" _NET_WM_NAME | grep -q "= \"$title\"$" || fail "first name: $(xprop -id "$w1" _NET_WM_NAME)"
+xprop -id "$w2" _NET_WM_NAME | grep -q "= \"$title (2)\"$" || fail "second name: $(xprop -id "$w2" _NET_WM_NAME)"
 
 # One Alt+D hides both and mutes both; the next brings both back.
 for round in 1 2; do

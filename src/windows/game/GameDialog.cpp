@@ -109,7 +109,10 @@ bool CGameDialog::OnInitDialog() {
   setGeometry(work);
   minWidth = game::MinimumExtent(settings.minGameWidth, work.width());
   minHeight = game::MinimumExtent(settings.minGameHeight, work.height());
-  setWindowTitle(ToQt(settings.title.view()));
+  // The title band shows the package's title in every copy; the window's own name, which only
+  // the taskbar and the window switcher show, names a second or later copy's profile slot.
+  setWindowTitle(ToQt(settings.title.view()) +
+                 QString::fromStdString(copies::SlotTag(LauncherProfileSlot())));
   setUpTitle = codepage::SystemToUtf8(settings.title.view());
 
   QImage style;
