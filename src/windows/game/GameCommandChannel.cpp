@@ -55,7 +55,13 @@ QString GameCommandChannel::DefaultName() {
 std::string GameCommandChannel::BossKeyLockPath() {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (folder.isEmpty()) folder = QDir::tempPath();
-  return (folder + QLatin1Char('/') + DefaultName() + QStringLiteral(".bosskey")).toStdString();
+  // One holder per display: a copy on another display (another session) grabs there.
+  QByteArray display = qgetenv("WAYLAND_DISPLAY");
+  if (display.isEmpty()) display = qgetenv("DISPLAY");
+  display.replace('/', '_');
+  return (folder + QLatin1Char('/') + DefaultName() + QLatin1Char('.') +
+          QString::fromLocal8Bit(display) + QStringLiteral(".bosskey"))
+      .toStdString();
 }
 
 QString GameCommandChannel::SlotName(int slot) {

@@ -18,7 +18,8 @@ class GameCommandChannel : public QObject {
 
   // The user's channel name; LAUNCHER_COMMAND_CHANNEL replaces it (tests, several installs).
   static QString DefaultName();
-  // The file whose lock makes one of the user's copies the holder of the shared boss key.
+  // The file whose lock makes one of the user's copies on this display the holder of the shared
+  // boss key.
   static std::string BossKeyLockPath();
   // The channel of the copy in profile slot `slot` (slot 1: DefaultName()).
   static QString SlotName(int slot);
