@@ -10,22 +10,23 @@ set -euo pipefail
 launcher=$1 package_bin=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$0" "$@"
-fi
 # Chromium refuses to run as root with its sandbox on.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/deps.sh installs it)"; exit 1; }
 
 work=$(mktemp -d)
-site_pid=""
+site_pid="" xvfb_pid=""
 cleanup() {
   local pid
   for pid in $(copies); do kill -KILL "$pid" 2>/dev/null || true; done
   if [ -n "$site_pid" ]; then kill "$site_pid" 2>/dev/null || true; wait "$site_pid" 2>/dev/null || true; fi
+  stop_private_display
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A display of its own: the windows looked for below are this test's, whatever runs beside it.
+. "$here/../private_display.sh"
+start_private_display "$work"
 export XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -183,7 +184,7 @@ for p in "$p1" "$p2" "$p3"; do terminate "copy $p" "$p"; done
 # 7. maxCopies=1: a second start brings the running window up and ends with 0, without a box.
 make_package --set maxCopies=1
 start_copy limited; expect limited 1 "$(account A)"; p1=$pid
-shown() { [ "$(xdotool search --onlyvisible --name '龙域传说' 2>/dev/null | wc -l)" -ge 1 ]; }
+shown() { [ -n "$(xdotool search --all --onlyvisible --pid "$p1" --name '龙域传说' 2>/dev/null)" ]; }
 wait_for shown || fail "the game window is not shown"
 (cd "$run" && ./Launcher --command 1530) || fail "the tray command was not taken"
 wait_for eval '! shown' || fail "the game window did not leave the screen"
