@@ -12,7 +12,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # Chromium refuses to run as root with its sandbox on.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
-command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/deps.sh installs it)"; exit 1; }
+for tool in xdotool xwininfo; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh installs it)"; exit 1; }
+done
 
 work=$(mktemp -d)
 site_pid="" xvfb_pid=""
@@ -184,8 +186,13 @@ for p in "$p1" "$p2" "$p3"; do terminate "copy $p" "$p"; done
 # 7. maxCopies=1: a second start brings the running window up and ends with 0, without a box.
 make_package --set maxCopies=1
 start_copy limited; expect limited 1 "$(account A)"; p1=$pid
-shown() { [ -n "$(xdotool search --all --onlyvisible --pid "$p1" --name '龙域传说' 2>/dev/null)" ]; }
-wait_for shown || fail "the game window is not shown"
+# The game window is found once; then its own map state is asked.
+found_window() {
+  window=$(xdotool search --all --onlyvisible --pid "$p1" --name '龙域传说' 2>/dev/null | head -1)
+  [ -n "$window" ]
+}
+wait_for found_window || fail "the game window is not shown"
+shown() { xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 (cd "$run" && ./Launcher --command 1530) || fail "the tray command was not taken"
 wait_for eval '! shown' || fail "the game window did not leave the screen"
 boxes=$(wc -l <"$work/messages")

@@ -8,7 +8,9 @@
 set -euo pipefail
 launcher=$1 package_bin=$2
 here=$(cd "$(dirname "$0")" && pwd)
-command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/deps.sh installs it)"; exit 1; }
+for tool in xdotool xwininfo xprop; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh installs it)"; exit 1; }
+done
 # Chromium refuses to run as root with its sandbox on.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 
@@ -59,15 +61,17 @@ wait_for() {
 }
 title='龙域传说'
 # The copy's game window when it is shown, else nothing (before it goes to the tray, the copy
-# shows no other window of that name; its tray icon's window may bear it).
+# shows no other window of that name).
 shown_window() { xdotool search --all --onlyvisible --pid "$1" --name "$title" 2>/dev/null | head -1; }
 declare -A game_window
+# Once the game window is known, its own map state is asked: a search over all windows fails
+# when another window (a tray icon docking) goes away during it.
 shown() {
-  local id
-  for id in $(xdotool search --all --onlyvisible --pid "$1" --name "$title" 2>/dev/null); do
-    [ "$id" = "${game_window[$1]:-$id}" ] && return 0
-  done
-  return 1
+  if [ -z "${game_window[$1]:-}" ]; then
+    [ -n "$(shown_window "$1")" ]
+  else
+    xwininfo -id "${game_window[$1]}" 2>/dev/null | grep -q 'Map State: IsViewable'
+  fi
 }
 hidden() { ! shown "$1"; }
 reports() { grep -c '^report ' "$log" || true; }
