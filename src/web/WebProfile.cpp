@@ -173,6 +173,8 @@ std::string SlotLockPath(int slot) {
   return (LauncherProfileFolder(slot) + QLatin1String(kSlotLockName)).toStdString();
 }
 
+int TakeSlot(int maxCopies, int wantedSlot);
+
 bool LockSlot(int slot, int waitMs) {
   if (!QDir().mkpath(LauncherProfileFolder(slot))) return false;
   return SlotLock().LockWithin(SlotLockPath(slot), waitMs);
@@ -187,6 +189,16 @@ QString LauncherProfileFolder(int slot) {
 }
 
 int TakeLauncherProfileSlot(int maxCopies, int wantedSlot) {
+  QElapsedTimer timer;
+  timer.start();
+  const int slot = TakeSlot(maxCopies, wantedSlot);
+  qCInfo(lcWeb) << "profile slot" << slot << "taken in" << timer.nsecsElapsed() / 1000 << "us";
+  return slot;
+}
+
+namespace {
+
+int TakeSlot(int maxCopies, int wantedSlot) {
   SlotLock().Release();
   if (wantedSlot > 0 && LockSlot(wantedSlot, kHandOverWaitMs)) {
     takenSlot = wantedSlot;
@@ -211,6 +223,8 @@ int TakeLauncherProfileSlot(int maxCopies, int wantedSlot) {
   takenSlot = 1;
   return takenSlot;
 }
+
+}  // namespace
 
 namespace {
 // Carries the slot from a restarting copy to the one it starts, which inherits its environment.
