@@ -186,6 +186,7 @@ resident() {
 end_resident() {
   kill -TERM "$RESIDENT_PID" 2>/dev/null || true
   wait "$RESIDENT_PID" 2>/dev/null || true
+  RESIDENT_PID=
 }
 # The median time the last series' runs took to find and lock their slot, in microseconds.
 slot_us() { grep -o 'taken in [0-9]* us' "$WORK/all.out" | awk '{print $3}' | median; }
