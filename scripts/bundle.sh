@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Makes what an operator ships, from their config.zip and the program built for it:
-#   OUT/NAME_VERSION_all.deb   the operator's Debian package: the package in /usr/share/NAME, the
+#   OUT/NAME_VERSION_ARCH.deb  the operator's Debian package, the one file a player installs: the
+#                              program in /usr/lib/NAME, the package in /usr/share/NAME, the
 #                              command NAME that starts the program there, a menu entry and icon
-#                              under the operator's id; it depends on the program's package of
-#                              the same version (`cpack -G DEB` in the build)
+#                              under the operator's id; it depends only on the distribution's
+#                              packages (the libraries the program links, computed by
+#                              dpkg-shlibdeps, Qt's platform plugins and a CJK font)
 #   OUT/NAME/, OUT/NAME.tar.gz the portable bundle for players without root or on another
 #                              distribution: the program with the Qt and other libraries it
 #                              loads, run.sh, and install.sh (menu entry for the user, no sudo)
@@ -19,7 +21,9 @@
 #   --title       the game's name in the menu (default NAME)
 #   --id          the operator's reverse-DNS id of the menu entry and icon (com.example.dragon);
 #                 without it a placeholder id is used, fit for a demonstration only
-#   --icon        square PNG icon (default: the program's own)
+#   --icon        square PNG icon (default: the program's own); also the running windows' icon
+# The running windows carry NAME as their window class (X11) and app id (Wayland), so desktops
+# show the operator's name and icon for them and group them with the menu entry.
 #   --version     the operator's package version (default: the program's)
 #   --maintainer  the operator's package's maintainer (default: a placeholder)
 set -euo pipefail
@@ -45,6 +49,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 fail() { echo "bundle.sh: $*" >&2; exit 2; }
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
 [ -n "$package" ] && [ -f "$package" ] || fail "--package must name the operator's config.zip"
 [ -n "$program" ] && [ -x "$program" ] || fail "--program must name the built Launcher"
 [ -n "$out" ] || fail "--out is required"
@@ -97,26 +102,34 @@ png_size() {
   od -An -tu1 -j16 -N8 "$1" |
     awk '{ printf "%d %d\n", (($1*256+$2)*256+$3)*256+$4, (($5*256+$6)*256+$7)*256+$8 }'
 }
-if [ -n "$icon" ]; then
-  read -r icon_w icon_h < <(png_size "$icon") || fail "--icon $icon is not a PNG"
-  [ "$icon_w" = "$icon_h" ] || fail "--icon must be square (it is ${icon_w}x${icon_h})"
-fi
+icon=${icon:-$source_dir/src/app/resources/launcher.png}
+read -r icon_w icon_h < <(png_size "$icon") || fail "--icon $icon is not a PNG"
+[ "$icon_w" = "$icon_h" ] || fail "--icon must be square (it is ${icon_w}x${icon_h})"
 stamp=${SOURCE_DATE_EPOCH:-$(date +%s)}
 
 # ---------------------------------------------------------------- the operator's .deb
 if [ "$make_deb" -eq 1 ]; then
   command -v dpkg-deb >/dev/null || fail "dpkg-deb is needed for the .deb (or pass --no-deb)"
+  command -v dpkg-shlibdeps >/dev/null || fail "dpkg-shlibdeps (dpkg-dev) is needed for the .deb (or pass --no-deb)"
+  arch=$(dpkg --print-architecture)
   root=$(mktemp -d)
   trap 'rm -f "$check_log"; rm -rf "$root"' EXIT
-  install -d -m 755 "$root/DEBIAN" "$root/usr/games" "$root/usr/share/$name" \
+  install -d -m 755 "$root/DEBIAN" "$root/usr/games" "$root/usr/lib/$name" "$root/usr/share/$name" \
     "$root/usr/share/applications" "$root/usr/share/metainfo" "$root/usr/share/doc/$name" \
-    "$root/usr/share/man/man6"
+    "$root/usr/share/man/man6" "$root/usr/share/icons/hicolor/${icon_w}x${icon_w}/apps"
+  # The program travels inside the operator's package: a player installs one file, and two
+  # operators' clients never have to agree on one version of a shared program package.
+  install -m 755 "$program" "$root/usr/lib/$name/Launcher"
+  strip --strip-unneeded --remove-section=.comment --remove-section=.note "$root/usr/lib/$name/Launcher"
   install -m 644 "$package" "$root/usr/share/$name/config.zip"
+  icon_path=/usr/share/icons/hicolor/${icon_w}x${icon_w}/apps/$id.png
+  install -m 644 "$icon" "$root$icon_path"
   cat >"$root/usr/games/$name" <<EOF
 #!/bin/sh
-# Starts $title: the program runs the package of the folder it starts in.
+# Starts $title: the program runs the package of the folder it starts in, with the operator's
+# name and icon on its windows.
 cd /usr/share/$name || exit 1
-exec /usr/bin/Launcher "\$@"
+LAUNCHER_CLIENT_NAME=$name LAUNCHER_CLIENT_ICON=$icon_path exec /usr/lib/$name/Launcher "\$@"
 EOF
   chmod 755 "$root/usr/games/$name"
   {
@@ -129,11 +142,8 @@ EOF
     echo "Terminal=false"
     echo "Categories=Game;"
     echo "StartupNotify=true"
+    echo "StartupWMClass=$name"
   } >"$root/usr/share/applications/$id.desktop"
-  if [ -n "$icon" ]; then
-    install -d -m 755 "$root/usr/share/icons/hicolor/${icon_w}x${icon_w}/apps"
-    install -m 644 "$icon" "$root/usr/share/icons/hicolor/${icon_w}x${icon_w}/apps/$id.png"
-  fi
   xml() { local t=${1//&/&amp;}; t=${t//</&lt;}; printf '%s' "${t//>/&gt;}"; }
   cat >"$root/usr/share/metainfo/$id.metainfo.xml" <<EOF
 <?xml version="1.0" encoding="UTF-8"?>
@@ -159,7 +169,8 @@ EOF
   </releases>
 </component>
 EOF
-  cat >"$root/usr/share/doc/$name/copyright" <<EOF
+  {
+    cat <<EOF
 Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: $name
 Upstream-Contact: $maintainer
@@ -168,13 +179,18 @@ Files: *
 Copyright: $(date -u -d "@$stamp" +%Y) $maintainer
 License: LicenseRef-operator
  The game's package (settings and artwork) belongs to its operator, who
- distributes it with this package. The program it runs comes with the
- launcher package and its own licence.
+ distributes it with this package.
+
+Files: usr/lib/$name/Launcher
+Copyright: Launcher developers
+License: Expat
 EOF
+    sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE" | sed 's/^$/./; s/^/ /'
+  } >"$root/usr/share/doc/$name/copyright"
   {
     echo "$name ($version) unstable; urgency=medium"
     echo
-    echo "  * Package of $title for Launcher $program_version."
+    echo "  * Package of $title with Launcher $program_version."
     echo
     echo " -- $maintainer  $(LC_ALL=C date -u -R -d "@$stamp")"
   } | gzip -9n >"$root/usr/share/doc/$name/changelog.gz"
@@ -186,31 +202,41 @@ EOF
     echo ".B $name"
     echo ".SH DESCRIPTION"
     echo ".B $name"
-    echo "starts the game client of $title: Launcher(1) with the operator's package"
-    echo "in /usr/share/$name."
-    echo ".SH SEE ALSO"
-    echo ".BR Launcher (1)"
+    echo "starts the game client of $title: the launcher program in /usr/lib/$name"
+    echo "with the operator's package in /usr/share/$name."
   } | gzip -9n >"$root/usr/share/man/man6/$name.6.gz"
+  # The libraries the program links, as the distribution's packages that hold them.
+  shlibs_dir=$(mktemp -d)
+  mkdir "$shlibs_dir/debian"
+  printf 'Source: %s\n\nPackage: %s\nArchitecture: any\n' "$name" "$name" >"$shlibs_dir/debian/control"
+  shlibs=$(cd "$shlibs_dir" && dpkg-shlibdeps -O --warnings=0 "$root/usr/lib/$name/Launcher" |
+             sed -n 's/^shlibs:Depends=//p')
+  rm -rf "$shlibs_dir"
+  [ -n "$shlibs" ] || fail "dpkg-shlibdeps found no libraries for $program"
   installed=$(du -sk --exclude=DEBIAN "$root" | awk '{ print $1 }')
+  # Qt loads the X11 and Wayland platform plugins at run time, no library link names them; the
+  # program's messages are Chinese.
   cat >"$root/DEBIAN/control" <<EOF
 Package: $name
 Version: $version
-Architecture: all
+Architecture: $arch
 Maintainer: $maintainer
 Installed-Size: $installed
-Depends: launcher (= $program_version)
+Depends: $shlibs, qt6-qpa-plugins, qt6-wayland, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei
+Recommends: fcitx5-frontend-qt6, xdg-desktop-portal
 Section: games
 Priority: optional
-Description: $title game client
+Description: desktop client of the game $title
 EOF
-  echo "The game client of $title: it runs the operator's package (settings and artwork, in" \
-       "/usr/share/$name) with the launcher program, which shows the operator's login page and" \
-       "then the game in skinned windows. Start it from the menu or with the command $name." |
+  echo "The game client of $title: the operator's package (settings and artwork, in" \
+       "/usr/share/$name) with the launcher program that runs it, which shows the operator's" \
+       "login page and then the game in skinned windows. Start it from the menu or with the" \
+       "command $name." |
     fold -s -w 72 | sed 's/ *$//; s/^/ /' >>"$root/DEBIAN/control"
   (cd "$root" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$root/DEBIAN/md5sums"
   chmod 644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
   find "$root" -exec touch -h -d "@$stamp" {} +
-  deb=$out/${name}_${version}_all.deb
+  deb=$out/${name}_${version}_${arch}.deb
   dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
   echo "package: $deb"
 fi
@@ -299,45 +325,29 @@ Translations = translations
 EOF
   cp "$folder/qt.conf" "$folder/libexec/qt.conf"
   sed -i 's/^Prefix = \.$/Prefix = ../' "$folder/libexec/qt.conf"
-  if [ -n "$icon" ]; then install -m 644 "$icon" "$folder/icon.png"; fi
+  install -m 644 "$icon" "$folder/icon.png"
 
-  cat >"$folder/run.sh" <<'EOF'
+  cat >"$folder/run.sh" <<EOF
 #!/bin/sh
-# Starts the game in this folder, where config.zip lies, with the runtime carried here.
-here=$(dirname "$(readlink -f "$0")")
-cd "$here" || exit 1
-export QTWEBENGINEPROCESS_PATH="$here/libexec/QtWebEngineProcess"
-export QTWEBENGINE_RESOURCES_PATH="$here/resources"
-export QTWEBENGINE_LOCALES_PATH="$here/translations/qtwebengine_locales"
-exec "$here/Launcher" "$@"
+# Starts the game in this folder, where config.zip lies, with the runtime carried here and the
+# operator's name and icon on its windows.
+here=\$(dirname "\$(readlink -f "\$0")")
+cd "\$here" || exit 1
+export QTWEBENGINEPROCESS_PATH="\$here/libexec/QtWebEngineProcess"
+export QTWEBENGINE_RESOURCES_PATH="\$here/resources"
+export QTWEBENGINE_LOCALES_PATH="\$here/translations/qtwebengine_locales"
+export LAUNCHER_CLIENT_NAME=$name
+export LAUNCHER_CLIENT_ICON="\$here/icon.png"
+exec "\$here/Launcher" "\$@"
 EOF
   chmod 755 "$folder/run.sh"
   # sh_quote TEXT: TEXT as one single-quoted word of a shell script.
   sh_quote() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
-  {
-    echo '#!/bin/sh'
-    echo "# Adds the game to this user's menu, starting it from wherever this folder lies."
-    echo '# No administrator rights are needed: the entry goes to ~/.local/share/applications.'
-    echo 'set -e'
-    echo "title=$(sh_quote "$title")"
-    echo "id=$(sh_quote "$id")"
-    cat <<'EOF'
-here=$(dirname "$(readlink -f "$0")")
-apps=${XDG_DATA_HOME:-$HOME/.local/share}/applications
-mkdir -p "$apps"
-# A desktop entry's value doubles each backslash; an Exec argument is quoted before that, with
-# its own escapes, and a per cent sign is doubled.
-value() { printf '%s' "$1" | sed 's/\\/\\\\/g'; }
-argument() { printf '"%s"' "$(printf '%s' "$1" | sed 's/[\\"`$]/\\&/g; s/%/%%/g')"; }
-{
-  printf '%s\n' "[Desktop Entry]" "Type=Application" "Name=$(value "$title")" \
-    "Comment=$(value "Plays $title")" "Exec=$(value "$(argument "$here/run.sh")")" \
-    "Path=$(value "$here")" "Terminal=false" "Categories=Game;"
-  if [ -f "$here/icon.png" ]; then printf '%s\n' "Icon=$(value "$here/icon.png")"; fi
-} >"$apps/$id.desktop"
-printf 'added %s\n' "$apps/$id.desktop"
-EOF
-  } >"$folder/install.sh"
+  TITLE_LINE="title=$(sh_quote "$title")" ID_LINE="id=$(sh_quote "$id")" NAME_LINE="name=$name" \
+    awk '/^title=/ { print ENVIRON["TITLE_LINE"]; next }
+         /^id=/ { print ENVIRON["ID_LINE"]; next }
+         /^name=/ { print ENVIRON["NAME_LINE"]; next }
+         { print }' "$source_dir/packaging/install-entry.sh" >"$folder/install.sh"
   chmod 755 "$folder/install.sh"
   cat >"$folder/README.txt" <<EOF
 $title
@@ -346,9 +356,12 @@ Start the game with ./run.sh in this folder, or run ./install.sh once to add it 
 your menu (no administrator rights needed).
 
 This folder carries the program and the libraries it needs (Qt 6 with Qt WebEngine).
-The machine needs only a desktop, X11 or Wayland (its OpenGL drivers are
-used when present), and a font with Chinese characters, e.g. fonts-noto-cjk,
-fonts-wqy-microhei or fonts-wqy-zenhei; without one, Chinese texts show as boxes.
+The machine needs a desktop, X11 or Wayland, with its OpenGL drivers: Mesa
+(libgl1-mesa-dri and libglx-mesa0 on Debian and Ubuntu, mesa-dri-drivers on
+Fedora, Mesa-dri on openSUSE, mesa on Arch and Alpine) or the graphics card's
+own; without them ./run.sh says so and ends. It also needs a font with Chinese
+characters, e.g. fonts-noto-cjk, fonts-wqy-microhei or fonts-wqy-zenhei; without
+one, Chinese texts show as boxes.
 EOF
   find "$folder" -exec touch -h -d "@$stamp" {} +
   tar -C "$out" --owner=0 --group=0 --numeric-owner -czf "$out/$name.tar.gz" "$name"

@@ -14,7 +14,7 @@ PKGS=(
   qt6-wayland sway grim libwayland-dev dbus
   clang libclang-rt-14-dev python3 zip unzip
   xrestop
-  appstream desktop-file-utils dpkg-dev file help2man
+  appstream desktop-file-utils libglib2.0-bin dpkg-dev file help2man
   lintian debootstrap patchelf
 )
 missing=()

@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <chrono>
 #include <cstdio>
@@ -20,7 +23,9 @@
 #include "core/check/CheckReport.h"
 #include "core/check/PackageCheck.h"
 #include "core/net/BackgroundWork.h"
+#include "core/net/CaBundle.h"
 #include "core/platform/Fonts.h"
+#include "core/platform/Graphics.h"
 #include "core/platform/Memory.h"
 #include "core/platform/MessageBox.h"
 #include "core/platform/TerminationSignal.h"
@@ -90,18 +95,65 @@ void OnExitFromInsideRun() {
 }
 
 // Messages while the window system is brought up: the platform plugin's own remarks are held
-// back, and its fatal failure ends the run with one line and exit code 1.
-void ReportMissingDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+// back, and a fatal failure ends the run with one line naming its cause and exit code 1.
+// Once the application object stands, only fatal messages are taken here (the browser engine
+// brings up its OpenGL context later); the rest go to the handler that was there before.
+bool displayUnreachable = false;
+bool applicationUp = false;
+QtMessageHandler previousHandler = nullptr;
+void ReportStartFailure(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (applicationUp && type != QtFatalMsg && previousHandler != nullptr) {
+    previousHandler(type, context, text);
+    return;
+  }
+  const bool platformRemark = context.category && std::strncmp(context.category, "qt.qpa", 6) == 0;
+  if (platformRemark && text.contains(QLatin1String("could not connect to display")))
+    displayUnreachable = true;
   if (type == QtFatalMsg) {
-    std::fputs("Launcher: no display to open the windows on (is DISPLAY set and the X server "
-               "running?); --check and --preview need none\n",
-               stderr);
+    if (displayUnreachable) {
+      std::fputs("Launcher: no display to open the windows on (is DISPLAY set and the X server "
+                 "running?); --check and --preview need none\n",
+                 stderr);
+    } else {
+      // Only the fatal message's first line: Qt's plugin list that may follow says nothing.
+      const QString cause = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+      std::fprintf(stderr, "Launcher: cannot go on: %s\n", qPrintable(cause));
+    }
     std::fflush(stderr);
     std::_Exit(1);
   }
-  const bool platformRemark = context.category && std::strncmp(context.category, "qt.qpa", 6) == 0;
   if (platformRemark && type != QtCriticalMsg) return;
   std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+// The operator's client name (its package name) for the windows' class and app id: letters,
+// digits and '.', '+', '-', '_'; anything else keeps the generic name.
+QString ClientName() {
+  const QString name = qEnvironmentVariable("LAUNCHER_CLIENT_NAME");
+  static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9.+_-]{0,63}$"));
+  return valid.match(name).hasMatch() ? name : QString();
+}
+
+// The operator's icon from a PNG file, at the sizes window systems show (at most 128 pixels a
+// side: X11 drops a window icon whose data does not fit in one request, and a 256-pixel one
+// does not); null when the file is no image.
+QIcon ClientIcon(const QString& path) {
+  const QImage image(path);
+  if (path.isEmpty() || image.isNull()) return QIcon();
+  QIcon icon;
+  for (const int size : {128, 64, 48, 32, 24, 16}) {
+    if (size > image.width() && size > image.height() && size != 16) continue;
+    icon.addPixmap(QPixmap::fromImage(image.scaled(size, size, Qt::KeepAspectRatio,
+                                                   Qt::SmoothTransformation)));
+  }
+  return icon;
+}
+
+// Where the windows will be X11 windows: the session is not Wayland, or the user chose xcb.
+bool OnX11() {
+  const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+  if (chosen.isEmpty()) return true;
+  return chosen.startsWith("xcb");
 }
 
 }  // namespace
@@ -176,13 +228,45 @@ int main(int argc, char** argv) {
   platform::ReturnLargeBlocksToSystem();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   platform::PreferSessionWindowSystem();
-  // Without a display Qt gives up with a fatal message (and an abort); say so in one line.
-  const QtMessageHandler previousHandler = qInstallMessageHandler(ReportMissingDisplay);
+  // The browser engine ends the process when it gets no OpenGL context; name what is missing
+  // before it starts.
+  if (OnX11() && qgetenv("QT_XCB_GL_INTEGRATION") == QByteArrayLiteral("none")) {
+    std::fputs("Launcher: no OpenGL for the display: QT_XCB_GL_INTEGRATION=none turns it off, and "
+               "the browser engine cannot run without it; unset the variable\n",
+               stderr);
+    return 1;
+  }
+  if (OnX11() && qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) {
+    const std::string missing = platform::MissingOpenGl();
+    if (!missing.empty()) {
+      std::fprintf(stderr,
+                   "Launcher: no OpenGL for the display: %s is missing; install Mesa "
+                   "(libgl1-mesa-dri and libglx-mesa0 on Debian and Ubuntu, mesa-dri-drivers on "
+                   "Fedora) or the graphics card's driver\n",
+                   missing.c_str());
+      return 1;
+    }
+  }
+  // The operator's client shows under its own name: the X11 window class (instance and class)
+  // and the Wayland app id. The browser profile stays in the program's own data folder.
+  const QString clientName = ClientName();
+  if (!clientName.isEmpty()) {
+    QCoreApplication::setApplicationName(clientName);
+    QGuiApplication::setDesktopFileName(clientName);
+    qputenv("RESOURCE_NAME", clientName.toLocal8Bit());
+  }
+  // Qt gives up with a fatal message (and an abort) when the windows or the engine's OpenGL
+  // context cannot be brought up; say why in one line.
+  previousHandler = qInstallMessageHandler(ReportStartFailure);
   QApplication app(argc, argv);
-  qInstallMessageHandler(previousHandler);
+  applicationUp = true;
   // The windows run one after the other; closing one must not end the next one's run.
   app.setQuitOnLastWindowClosed(false);
-  app.setWindowIcon(QIcon(QStringLiteral(":/launcher/icon.png")));
+  const QIcon clientIcon = ClientIcon(qEnvironmentVariable("LAUNCHER_CLIENT_ICON"));
+  app.setWindowIcon(!clientIcon.isNull() ? clientIcon : QIcon(QStringLiteral(":/launcher/icon.png")));
+  // HTTPS lookups trust the system's certificate authorities, wherever the distribution keeps
+  // them.
+  net::UseSystemCaBundle();
   // Test hook: message boxes are recorded in the named file and answered instead of shown.
   const QByteArray messageLog = qgetenv("LAUNCHER_MESSAGE_LOG");
   if (messageLog.isEmpty())

@@ -19,6 +19,22 @@ skin::Rect ToRect(const QRect& r) { return skin::Rect{r.left(), r.top(), r.right
 QRegion RegionFromAlpha(const QImage& image) {
   return RegionWhere(image, [](QRgb pixel) { return qAlpha(pixel) != 0; });
 }
+
+// The premultiplied surface for a screen that shows a window's pixels as they are: below half
+// alpha transparent, from half alpha on opaque in the pixel's own (unpremultiplied) colour.
+QImage CutToOpaque(const QImage& surface) {
+  QImage cut = surface.copy();
+  for (int y = 0; y < cut.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(cut.scanLine(y));
+    for (int x = 0; x < cut.width(); ++x) {
+      const QRgb p = line[x];
+      const int a = qAlpha(p);
+      if (a == 255) continue;
+      line[x] = a < 128 ? 0u : qUnpremultiply(p) | 0xff000000u;
+    }
+  }
+  return cut;
+}
 }  // namespace
 
 CTranslucentDialog::CTranslucentDialog(int templateId, QImage artworkImage, QWidget* parent)
@@ -26,6 +42,10 @@ CTranslucentDialog::CTranslucentDialog(int templateId, QImage artworkImage, QWid
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_NoSystemBackground);
+  if (platform::BlendWatch* watch = platform::BlendWatch::Instance())
+    connect(watch, &platform::BlendWatch::Changed, this, [this] {
+      if (created) RefreshLayer();
+    });
 }
 
 CTranslucentDialog::~CTranslucentDialog() {
@@ -112,7 +132,9 @@ void CTranslucentDialog::RefreshLayer() {
       if (widget->IsVisible()) widget->Draw(painter);
   }
   surface = std::move(next);
-  surfaceRegion = RegionFromAlpha(surface);
+  const platform::BlendWatch* watch = platform::BlendWatch::Instance();
+  shown = watch == nullptr || watch->Blends() ? surface : CutToOpaque(surface);
+  surfaceRegion = RegionFromAlpha(shown);
   UpdateShape();
   update();
 }
@@ -136,7 +158,7 @@ void CTranslucentDialog::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), Qt::transparent);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.setOpacity(blend.constantAlpha / 255.0);
-  painter.drawImage(0, 0, surface);
+  painter.drawImage(0, 0, shown);
 }
 
 void CTranslucentDialog::moveEvent(QMoveEvent* event) {

@@ -49,7 +49,9 @@ class CTranslucentDialog : public QDialog, public IRenderListener {
   // The modal run; creates the window first when needed.
   int DoModal();
 
-  // Composes the surface (transparent, artwork, visible widgets in order) and shows it.
+  // Composes the surface (transparent, artwork, visible widgets in order) and shows it. Where
+  // half-transparent pixels do not blend (X11 without a compositing manager), it is shown cut:
+  // pixels below half alpha not at all, the others opaque in their own colour.
   void RefreshLayer();
   void OnWidgetChanged(ITranslucentWidget* widget) override;
 
@@ -96,6 +98,7 @@ class CTranslucentDialog : public QDialog, public IRenderListener {
   BlendFunction blend;
   QImage artwork;
   QImage surface;
+  QImage shown;  // the surface as painted: cut where nothing blends
   QRegion surfaceRegion;
   std::unique_ptr<CStandardDialog> innerDialog;
   std::vector<ITranslucentWidget*> widgets;

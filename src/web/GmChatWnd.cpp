@@ -95,9 +95,17 @@ bool CGmChatWnd::OnCreate(int chatWidth, int chatHeight, int chatBorder) {
     return false;
   }
   browser = created;
-  connect(browser, &CWebBrowser::DocumentComplete, this, [this](const QString&, bool topFrame) {
-    if (topFrame) OnDocumentComplete();
-  });
+  connect(browser, &CWebBrowser::DocumentComplete, this,
+          [this](const QString& url, bool topFrame, CWebPageDocument*, bool trusted) {
+            if (!topFrame) return;
+            // A page the chat address did not lead to gets no script calls.
+            if (!trusted) {
+              qCInfo(lcChat) << "chat page not trusted, not attached:" << url;
+              browser->show();
+              return;
+            }
+            OnDocumentComplete();
+          });
   return true;
 }
 

@@ -23,6 +23,9 @@ QString FromSystem(const std::string& text) {
   return QString(reinterpret_cast<const QChar*>(wide.data()), static_cast<qsizetype>(wide.size()));
 }
 
+// As long as a browser treats an action as the player's.
+constexpr qint64 kActionMs = 5000;
+
 // A bound on the frame documents kept for frames that went without saying so.
 constexpr std::size_t kKeptFrameDocuments = 1024;
 
@@ -73,11 +76,18 @@ void CWebBrowser::AttachPage(CWebUIController* fresh) {
   webView->setPage(page);
   connect(page, &CWebUIController::NavigationRequested, this,
           [this](const QUrl& url, bool isMainFrame, bool* cancel) {
+            // A sub-frame's web document is judged when the engine asks for it, with who asked.
+            const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+            if (!isMainFrame && web) return;
             PageNavigation facts;
             facts.topFrame = isMainFrame;
             facts.topUrl = page->url();
             facts.playerActed = PlayerActedRecently();
             emit BeforeNavigate2(url.toString(), cancel, facts);
+          });
+  connect(page, &CWebUIController::FrameLoadRequested, this,
+          [this](const QUrl& url, const QUrl& initiator, bool* block) {
+            emit BeforeNavigate2(url.toString(), block, FrameNavigationFacts(initiator));
           });
   connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
     if (info.status() != QWebEngineLoadingInfo::LoadSucceededStatus &&
@@ -85,8 +95,9 @@ void CWebBrowser::AttachPage(CWebUIController* fresh) {
       return;
     }
     if (document == nullptr) document = new CWebPageDocument(page, QString(), this);
-    qCDebug(lcWeb) << "document complete" << info.url() << info.status();
-    emit DocumentComplete(info.url().toString(), true, document);
+    const bool trusted = page->TrustsTopLoad(info.url());
+    qCDebug(lcWeb) << "document complete" << info.url() << info.status() << (trusted ? "trusted" : "not trusted");
+    emit DocumentComplete(info.url().toString(), true, document, trusted);
   });
   connect(page, &CWebUIController::FrameDocumentComplete, this, &CWebBrowser::OnFrameDocumentComplete);
   connect(page, &CWebUIController::FrameDocumentGone, this, &CWebBrowser::OnFrameDocumentGone);
@@ -101,7 +112,12 @@ void CWebBrowser::AttachPage(CWebUIController* fresh) {
   connect(page, &CWebUIController::PageFullScreenRequested, this, &CWebBrowser::PageFullScreenRequested);
 }
 
-void CWebBrowser::OnFrameDocumentComplete(const QString& frameId, const QString& url) {
+void CWebBrowser::OnFrameDocumentComplete(const QString& frameId, const QString& url, bool trusted) {
+  // Only the page's trusted frames get script calls: no other frame's document is kept.
+  if (!trusted) {
+    emit DocumentComplete(url, false, nullptr, false);
+    return;
+  }
   CWebPageDocument*& frame = frameDocuments[frameId];
   if (frame == nullptr) {
     frame = new CWebPageDocument(page, frameId, this);
@@ -112,7 +128,7 @@ void CWebBrowser::OnFrameDocumentComplete(const QString& frameId, const QString&
     delete frameDocuments.take(frameOrder.front());
     frameOrder.pop_front();
   }
-  emit DocumentComplete(url, false, completed);
+  emit DocumentComplete(url, false, completed, true);
 }
 
 void CWebBrowser::OnFrameDocumentGone(const QString& frameId) {
@@ -138,6 +154,8 @@ void CWebBrowser::OnRenderProcessTerminated(int status) {
     if (page == nullptr) return;
     if (again) {
       const QUrl address = page->url().isEmpty() ? page->requestedUrl() : page->url();
+      // The page comes back as the document it was: trusted only when that one was.
+      const bool trusted = page->TrustsTopLoad(address);
       qCInfo(lcWeb) << "loading the page again after its renderer died:" << address;
       // In a page of its own: the engine starts the dead renderer again for the old page, and the
       // frames of a first document there can start without the page's scripts (no
@@ -148,6 +166,7 @@ void CWebBrowser::OnRenderProcessTerminated(int status) {
       delete old;
       delete document;
       document = nullptr;
+      page->ProgramLoad(address, trusted);
       page->load(address);
       return;
     }
@@ -181,8 +200,7 @@ void CWebBrowser::Navigate(const std::string& address) {
   QUrl url(text, QUrl::TolerantMode);
   if (url.scheme().isEmpty()) url = QUrl::fromUserInput(text);
   qCDebug(lcWeb) << "navigate" << url << "control" << id;
-  if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
-    page->SetHomeAddress(url);
+  page->ProgramLoad(url);
   page->load(url);
 }
 
@@ -219,7 +237,7 @@ bool CWebBrowser::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
     case QEvent::TouchBegin:
-      lastPlayerInput.start();
+      if (page != nullptr) page->OnViewInput();
       break;
     default:
       break;
@@ -244,8 +262,9 @@ bool CWebBrowser::ShownFace(QImage* face) {
   return true;
 }
 
-void CWebBrowser::OnExternalProgramRequested(const QUrl& url) {
-  // Only the player's own click gets here (the engine's judgement); one question at a time.
+void CWebBrowser::OnExternalProgramRequested(const QUrl& url, const QString& asker) {
+  // Only the player's own click in a trusted document gets here; one question at a time. A
+  // frame of another site asks under its own name, never the game's.
   if (asking) return;
   const std::string address = codepage::Utf16ToSystem(url.toString(QUrl::FullyEncoded).toStdU16String());
   const std::string scheme = pagerules::SchemeOf(address);
@@ -253,7 +272,7 @@ void CWebBrowser::OnExternalProgramRequested(const QUrl& url) {
   asking = true;
   QPointer<CWebBrowser> self(this);
   platform::MessageBoxRequest request;
-  request.caption = window()->windowTitle().toStdString();
+  request.caption = asker.isEmpty() ? window()->windowTitle().toStdString() : asker.toStdString();
   request.text = "要打开外部程序 " + scheme + " 吗？";
   request.buttons = platform::MessageBoxButtons::OkCancel;
   request.okText = "打开";
@@ -266,9 +285,21 @@ void CWebBrowser::OnExternalProgramRequested(const QUrl& url) {
   if (open) skin::OpenUrl(address, skin::LinkOrigin::Package);
 }
 
+PageNavigation CWebBrowser::FrameNavigationFacts(const QUrl& initiator) const {
+  PageNavigation facts;
+  facts.topFrame = false;
+  facts.topUrl = page->url();
+  facts.playerActed = PlayerActedRecently();
+  facts.initiator = initiator;
+  facts.playerActedThere =
+      !initiator.isEmpty() && page->PlayerActedOnSite(initiator.toString(QUrl::FullyEncoded).toStdString(), kActionMs);
+  facts.inputPlaceKnown = page->InputPlaceKnown();
+  return facts;
+}
+
 bool CWebBrowser::PlayerActedRecently() const {
-  constexpr qint64 kActionMs = 5000;
-  return lastPlayerInput.isValid() && lastPlayerInput.elapsed() < kActionMs;
+  return page != nullptr && page->ViewInputMs() >= 0 &&
+         QDeadlineTimer::current().deadline() - page->ViewInputMs() < kActionMs;
 }
 
 void CWebBrowser::paintEvent(QPaintEvent* /*event*/) {

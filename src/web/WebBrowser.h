@@ -7,6 +7,7 @@
 #include <QWebEnginePage>
 #include <QWidget>
 #include <QHash>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -38,7 +39,13 @@ class CWebPageDocument : public QObject {
 struct PageNavigation {
   bool topFrame = true;
   QUrl topUrl;               // the top document's address when the navigation was asked for
-  bool playerActed = false;  // the player pressed a key or a mouse button in the page just before
+  bool playerActed = false;  // the player pressed a key or a mouse button in the view just before
+  // Sub-frames' web documents only (others: empty and false): the origin of the document that
+  // started the load (empty: the program's own), and whether the player's input just before was
+  // inside a document of that origin's site.
+  QUrl initiator;
+  bool playerActedThere = false;
+  bool inputPlaceKnown = true;  // the page's script world has said where the player's last input was
 };
 
 class CWebBrowser : public QWidget, public IShapeSource {  // paints black until the page shows
@@ -51,8 +58,8 @@ class CWebBrowser : public QWidget, public IShapeSource {  // paints black until
   // failure (no parent, or created already). The id is kept as property "controlId" and in the
   // object name "control<id>".
   virtual bool Create(int controlId, const QRect& rect, QWidget* parent);
-  // 8-bit text in the system code page. A web address becomes the page's home: its site is
-  // the one trusted with window.external.
+  // 8-bit text in the system code page. The program's own load: its document (and where the
+  // server redirects it) is trusted with window.external.
   void Navigate(const std::string& address);
   CWebPageDocument* get_Document();           // current top document, null before any document
   void put_Width(int width);
@@ -70,9 +77,13 @@ class CWebBrowser : public QWidget, public IShapeSource {  // paints black until
 
  signals:
   // A document finished loading: the top one (succeeded or failed loads) or a sub-frame's (its
-  // load event), with that document's address; `document` is the one to attach for script calls.
-  void DocumentComplete(const QString& url, bool topFrame, CWebPageDocument* document);
+  // load event), with that document's address; `document` is the one to attach for script calls,
+  // `trusted` whether the page trusts it (DocumentTrust.h).
+  void DocumentComplete(const QString& url, bool topFrame, CWebPageDocument* document, bool trusted);
   // Connected with Qt::DirectConnection: set *cancel = true to refuse the navigation (page stays).
+  // The top frame's navigations and those to other than web addresses come when the engine
+  // decides on them; a sub-frame's web document when the engine asks for it (again for each
+  // server redirect), with who started it.
   void BeforeNavigate2(const QString& url, bool* cancel, const PageNavigation& facts);
   // The page's renderer died; the page is loaded again, in a page of its own, unless it died too
   // often (then a message box has said so).
@@ -89,6 +100,8 @@ class CWebBrowser : public QWidget, public IShapeSource {  // paints black until
   // Whether the player pressed a key or a mouse button in the page within the last few seconds
   // (as long as a browser treats an action as the player's).
   bool PlayerActedRecently() const;
+  // What the program knows of a sub-frame's navigation started by a document of `initiator`.
+  PageNavigation FrameNavigationFacts(const QUrl& initiator) const;
   // The page's pixels once the engine has drawn a document in the shown view; false before.
   bool ShownFace(QImage* face) override;
 
@@ -97,12 +110,11 @@ class CWebBrowser : public QWidget, public IShapeSource {  // paints black until
   void AttachPage(CWebUIController* fresh);
   void OnUrlChanged(const QUrl& url);
   void OnRenderProcessTerminated(int status);
-  void OnFrameDocumentComplete(const QString& frameId, const QString& url);
+  void OnFrameDocumentComplete(const QString& frameId, const QString& url, bool trusted);
   void OnFrameDocumentGone(const QString& frameId);
-  void OnExternalProgramRequested(const QUrl& url);
+  void OnExternalProgramRequested(const QUrl& url, const QString& asker);
 
   int id = 0;
-  QElapsedTimer lastPlayerInput;
   bool pageDrawn = false;  // the engine has drawn a document since the view was last shown
   bool asking = false;  // a question about another program's address is open
   pagerules::CrashReload crashes;
@@ -119,9 +131,10 @@ class CWebBrowserEx : public CWebBrowser {
  public:
   explicit CWebBrowserEx(QWidget* parent = nullptr);
   void SetExternal(ClientCall* external);  // not owned; null = no window.external methods
-  // Frames whose address holds one of these (system code page) may call window.external too.
+  // A trusted document's navigation to an address holding one of these (system code page)
+  // yields a trusted document, wherever it is.
   void SetTrustedFrameMarkers(const std::vector<std::string>& markers);
-  // Hosts the operator trusts besides the page's own site ("a.net", "*.a.net").
+  // Hosts the operator trusts wherever they load ("a.net", "*.a.net").
   void SetTrustedHosts(const std::vector<std::string>& hosts);
   // Applies the UI policy (no context menu, no scroll bars, no selection, window.external) to
   // documents created from now on; false before Create.

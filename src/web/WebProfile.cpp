@@ -21,6 +21,7 @@
 #include "core/platform/TerminationSignal.h"
 #include "core/web/CacheRules.h"
 #include "core/web/EngineSwitches.h"
+#include "core/web/PageRules.h"
 
 Q_LOGGING_CATEGORY(lcWeb, "launcher.web", QtWarningMsg)
 
@@ -62,7 +63,8 @@ class DownloadQueue : public QObject {
     // The page may be gone by the time the question is asked: its window is taken now.
     QWidget* owner = nullptr;
     if (QWebEngineView* view = QWebEngineView::forPage(download->page())) owner = view->window();
-    const QString name = download->downloadFileName();
+    // Never a hidden file or a path: a name "../../.bashrc" is offered as "bashrc".
+    const QString name = QString::fromStdString(pagerules::SafeDownloadName(download->downloadFileName().toStdString()));
     download->setDownloadDirectory(partial.path());
     download->setDownloadFileName(QString::number(++serial));
     download->accept();
@@ -183,8 +185,12 @@ bool LockSlot(int slot, int waitMs) {
 }  // namespace
 
 QString LauncherProfileFolder(int slot) {
-  const QString first =
-      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/webengine");
+  // The program file's own folder (~/.local/share/Launcher), whatever name an operator's
+  // client gives the application.
+  const QString first = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                        QLatin1Char('/') +
+                        QFileInfo(QCoreApplication::applicationFilePath()).baseName() +
+                        QStringLiteral("/webengine");
   return QString::fromStdString(copies::SlotFolder(first.toStdString(), slot));
 }
 

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
@@ -100,22 +101,33 @@ PageArg ToPageArg(const QJsonObject& packed) {
   return arg;
 }
 
-// Records the address of every sub-frame document the engine requests for its page, redirects
-// included: the program's own record of which documents are frames of the page.
-class FrameRequestRecorder : public QWebEngineUrlRequestInterceptor {
+// Tells the page of every document the engine asks for over the network (the top frame's and
+// the sub-frames', every server redirect again), with the origin of the document that started it.
+class DocumentRequestWatcher : public QWebEngineUrlRequestInterceptor {
  public:
-  explicit FrameRequestRecorder(CWebUIController* page) : QWebEngineUrlRequestInterceptor(page), page(page) {}
+  explicit DocumentRequestWatcher(CWebUIController* page) : QWebEngineUrlRequestInterceptor(page), page(page) {}
   void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-    if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame)
-      page->RecordFrameAddress(info.requestUrl());
+    const auto type = info.resourceType();
+    if (type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame &&
+        type != QWebEngineUrlRequestInfo::ResourceTypeSubFrame)
+      return;
+    bool block = false;
+    page->OnDocumentRequest(info.requestUrl(), info.initiator(),
+                            type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame,
+                            static_cast<int>(info.navigationType()), &block);
+    if (block) info.block(true);
   }
 
  private:
   CWebUIController* page;
 };
 
-// How many sub-frame addresses a page remembers.
-constexpr std::size_t kKeptFramePlaces = 4096;
+// How long the player's input inside a document counts as the reason for what it does next.
+constexpr std::int64_t kInputMs = 5000;
+// How long a request for another program's address waits to learn where the player clicked.
+constexpr std::int64_t kAskerWaitMs = 1000;
+
+std::int64_t NowMs() { return QDeadlineTimer::current().deadline(); }
 
 std::string ToSystem(const QString& text) { return codepage::Utf16ToSystem(text.toStdU16String()); }
 
@@ -124,17 +136,33 @@ QString OriginText(const QUrl& url) {
                       QUrl::RemoveUserInfo | QUrl::StripTrailingSlash);
 }
 
+// A document's address as both the engine's requests and the documents' own script world give
+// it: without fragment, without a default port, with a path.
+std::string DocumentAddress(QUrl url) {
+  url.setFragment(QString());
+  if ((url.scheme() == QLatin1String("http") && url.port() == 80) ||
+      (url.scheme() == QLatin1String("https") && url.port() == 443))
+    url.setPort(-1);
+  if (url.path().isEmpty() && !url.host().isEmpty()) url.setPath(QStringLiteral("/"));
+  return ToSystem(url.toString(QUrl::FullyEncoded));
+}
+
+std::string DocumentAddress(const QString& text) { return DocumentAddress(QUrl(text)); }
+
 }  // namespace
 
 ExternalBridge::ExternalBridge(CWebUIController* controller) : QObject(controller), owner(controller) {}
 
-void ExternalBridge::deliver(const QJsonArray& calls, const QString& frameUrl, bool fromTop) {
+void ExternalBridge::documentCreated(const QString& documentId, const QString& url) {
+  owner->OnDocumentCreated(documentId, url, true);
+}
+
+void ExternalBridge::deliver(const QJsonArray& calls, const QString& documentId, const QString& url) {
   // A local file's document never reaches the program, whatever loaded it.
   if (owner->url().isLocalFile() || owner->url().scheme() == QLatin1String("file")) return;
-  if (!owner->TrustsCaller(frameUrl, fromTop)) {
-    const QString caller = fromTop ? owner->TopAddressText() : frameUrl;
-    qCInfo(lcWeb) << "window.external calls of an untrusted document dropped:" << caller;
-    emit callsRefused(caller);
+  if (!owner->TrustsDocument(documentId)) {
+    emit callsRefused(url);
+    owner->ReportRefusal(url);
     return;
   }
   pending.push_back(calls);
@@ -148,7 +176,8 @@ void ExternalBridge::deliver(const QJsonArray& calls, const QString& frameUrl, b
 }
 
 void ExternalBridge::frameCreated(const QString& frameId, const QString& url) {
-  if (owner->GetExternal() == nullptr || owner->TrustsCaller(url, false)) return;
+  owner->OnDocumentCreated(frameId, url, false);
+  if (owner->GetExternal() == nullptr || owner->TrustsDocument(frameId)) return;
   qCDebug(lcWeb) << "frame not trusted with window.external:" << url;
   owner->runJavaScript(QStringLiteral("window.__launcherRefuseFrame && window.__launcherRefuseFrame(") +
                            QString::fromUtf8(QJsonDocument(QJsonArray{frameId}).toJson(QJsonDocument::Compact)) +
@@ -157,16 +186,19 @@ void ExternalBridge::frameCreated(const QString& frameId, const QString& url) {
 }
 
 void ExternalBridge::frameComplete(const QString& frameId, const QString& url) {
-  // Only documents the engine itself loaded as frames of this page count.
-  if (!owner->KnowsFrameAddress(url)) {
-    qCInfo(lcWeb) << "completion of a frame the engine did not load ignored:" << url;
-    return;
-  }
-  qCDebug(lcWeb) << "frame document complete" << url;
-  emit owner->FrameDocumentComplete(frameId, url);
+  const bool trusted = owner->TrustsDocument(frameId);
+  qCDebug(lcWeb) << "frame document complete" << url << (trusted ? "trusted" : "not trusted");
+  emit owner->FrameDocumentComplete(frameId, url, trusted);
 }
 
-void ExternalBridge::frameGone(const QString& frameId) { emit owner->FrameDocumentGone(frameId); }
+void ExternalBridge::frameGone(const QString& frameId) {
+  owner->OnFrameGone(frameId);
+  emit owner->FrameDocumentGone(frameId);
+}
+
+void ExternalBridge::playerInput(const QString& documentId, const QString& url) {
+  owner->OnPlayerInput(documentId, url);
+}
 
 void ExternalBridge::scriptResult(int callId, const QJsonObject& outcome) {
   owner->OnScriptResult(callId, outcome.toVariantMap());
@@ -204,7 +236,7 @@ CWebUIController::CWebUIController(QObject* parent)
   settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
   // Windows open on the player's gesture only (the engine's pop-up blocker).
   settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-  setUrlRequestInterceptor(new FrameRequestRecorder(this));
+  setUrlRequestInterceptor(new DocumentRequestWatcher(this));
   connect(this, &QWebEnginePage::featurePermissionRequested, this,
           &CWebUIController::OnFeaturePermissionRequested);
   connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
@@ -236,79 +268,167 @@ void CWebUIController::SetExternal(ClientCall* object) { external = object; }
 
 void CWebUIController::TakeOver(const CWebUIController& old) {
   external = old.external;
-  trust = old.trust;
+  documents.SetRule(old.documents.GetRule());
   SetGamePage(old.gamePage);
   silent = old.silent;
   setAudioMuted(old.isAudioMuted());
   if (old.connected) Connect();
 }
 
-void CWebUIController::SetHomeAddress(const QUrl& address) {
-  trust.homeAddress = ToSystem(address.toString(QUrl::FullyEncoded));
+void CWebUIController::SetTrustedFrameMarkers(std::vector<std::string> markers) {
+  trust::Rule rule = documents.GetRule();
+  rule.markers = std::move(markers);
+  documents.SetRule(std::move(rule));
+}
+
+void CWebUIController::SetTrustedHosts(std::vector<std::string> hosts) {
+  trust::Rule rule = documents.GetRule();
+  rule.trustedHosts = std::move(hosts);
+  documents.SetRule(std::move(rule));
 }
 
 void CWebUIController::SetGamePage(bool on) {
   gamePage = on;
   // The game's music and effects start with the page, as in the game's own client.
   settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, !on);
-  settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, on);
+  // Pages write the clipboard only on the player's own gesture (the engine's rule then), and
+  // untrusted frames not even then (the relay); no page reads it.
+  settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+  settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
   // Another program's address reaches the navigation decision only on the player's own gesture,
   // as the engine judges it; the decision never lets the engine open it (the host asks first).
   settings()->setUnknownUrlSchemePolicy(on ? QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction
                                            : QWebEngineSettings::DisallowUnknownUrlSchemes);
 }
 
-void CWebUIController::RecordFrameAddress(const QUrl& url) {
-  std::string place = pagerules::PlaceOf(url.toString(QUrl::FullyEncoded).toStdString());
-  if (place.empty() || !framePlaces.insert(place).second) return;
-  framePlaceOrder.push_back(std::move(place));
-  if (framePlaceOrder.size() > kKeptFramePlaces) {
-    framePlaces.erase(framePlaceOrder.front());
-    framePlaceOrder.pop_front();
+void CWebUIController::ProgramLoad(const QUrl& address, bool trusted) {
+  const std::string target = DocumentAddress(address);
+  programLoad = ProgramLoadState{target, trusted, {}};
+  // The document may also come without a network request the program sees (a service worker's).
+  documents.Loading(trust::Load{target, trusted ? trust::Starter::Program : trust::Starter::UntrustedDocument, {}},
+                    true, NowMs());
+}
+
+void CWebUIController::OnDocumentRequest(const QUrl& url, const QUrl& initiatorUrl, bool topFrame,
+                                         int navigationType, bool* block) {
+  const std::int64_t now = NowMs();
+  const std::string address = DocumentAddress(url);
+  const std::string initiator = initiatorUrl.isEmpty() ? std::string() : trust::OriginOf(DocumentAddress(initiatorUrl));
+  trust::Load load{address, trust::Starter::UntrustedDocument, initiator};
+  // The program's own load, or where the server redirects it: the top frame's load no document
+  // started, of the kind only the program's loads are (a page's navigations never are), or at
+  // the address the program asked for or the engine reported it redirected to.
+  const bool programKind = navigationType == QWebEngineUrlRequestInfo::NavigationTypeTyped;
+  if (topFrame && initiatorUrl.isEmpty() && !programLoad.address.empty() &&
+      (programKind || address == programLoad.address || address == programLoad.redirectTo)) {
+    load.starter = programLoad.trusted ? trust::Starter::Program : trust::Starter::UntrustedDocument;
+    programLoad.address = address;
+    programLoad.redirectTo.clear();
+  } else {
+    if (topFrame) programLoad = ProgramLoadState{};
+    if (initiatorUrl.isEmpty() && topFrame &&
+        (navigationType == QWebEngineUrlRequestInfo::NavigationTypeBackForward ||
+         navigationType == QWebEngineUrlRequestInfo::NavigationTypeReload)) {
+      // The page's own history or reload: judged as started by the top document.
+      load.initiator = trust::OriginOf(documents.AddressOf(topDocument));
+    }
+    if (documents.TrustsOrigin(load.initiator, now)) load.starter = trust::Starter::TrustedDocument;
   }
+  const trust::Verdict verdict = documents.Loading(load, topFrame, now);
+  qCDebug(lcWeb) << (topFrame ? "top" : "frame") << "document asked for" << url << "by"
+                 << (initiatorUrl.isEmpty() ? QStringLiteral("the program") : initiatorUrl.toString())
+                 << QString::fromUtf8(std::string(trust::VerdictText(verdict)).c_str());
+  if (!topFrame) emit FrameLoadRequested(url, initiatorUrl, block);
 }
 
-bool CWebUIController::KnowsFrameAddress(const QString& frameUrl) const {
-  // The relay reports addresses as the document's location gives them; the engine's are encoded.
-  const QString encoded = QUrl(frameUrl).toString(QUrl::FullyEncoded);
-  return framePlaces.count(pagerules::PlaceOf(encoded.toStdString())) != 0;
+void CWebUIController::OnDocumentCreated(const QString& documentId, const QString& url, bool top) {
+  const std::string id = documentId.toStdString();
+  const trust::Verdict verdict = documents.Created(id, DocumentAddress(url), top, NowMs());
+  if (top) {
+    topDocument = id;
+    refusalsLogged.clear();
+    dialogs.Reset();
+  }
+  qCDebug(lcWeb) << (top ? "top" : "frame") << "document created at" << url
+                 << QString::fromUtf8(std::string(trust::VerdictText(verdict)).c_str());
 }
 
-pagerules::TopDocument CWebUIController::TopDocument() const {
-  return {ToSystem(url().toString(QUrl::FullyEncoded)),
-          ToSystem(history()->currentItem().url().toString(QUrl::FullyEncoded))};
+void CWebUIController::OnFrameGone(const QString& frameId) { documents.Gone(frameId.toStdString()); }
+
+bool CWebUIController::TrustsDocument(const QString& documentId) const {
+  return documents.Trusts(documentId.toStdString());
 }
 
-QString CWebUIController::TopAddressText() const {
-  const QUrl shown = url();
-  const QUrl entry = history()->currentItem().url();
-  if (entry.isEmpty() || entry == shown) return shown.toString();
-  return shown.toString() + QStringLiteral(" (history entry ") + entry.toString() + QLatin1Char(')');
+bool CWebUIController::TrustsTopLoad(const QUrl& url) const {
+  return documents.TrustsTopLoad(DocumentAddress(url));
 }
 
-bool CWebUIController::TrustsCaller(const QString& frameUrl, bool fromTop) const {
-  if (fromTop) return pagerules::IsTrustedTop(trust, TopDocument());
-  if (!KnowsFrameAddress(frameUrl)) return false;
-  return pagerules::IsTrustedFrame(trust, TopDocument(), ToSystem(QUrl(frameUrl).toString(QUrl::FullyEncoded)));
+bool CWebUIController::TrustsTop() const { return documents.Trusts(topDocument); }
+
+void CWebUIController::ReportRefusal(const QString& address) {
+  const std::string where = DocumentAddress(address);
+  const std::string origin = trust::OriginOf(where);
+  if (refusalsLogged.size() >= 64 || !refusalsLogged.insert(origin).second) return;
+  const std::string host = pagerules::HostOf(origin);
+  const std::string why(trust::VerdictText(documents.VerdictFor(where)));
+  QString line = QStringLiteral("window.external refused for %1: %2")
+                     .arg(origin.empty() ? address : QString::fromStdString(origin), QString::fromStdString(why));
+  if (!host.empty())
+    line += QStringLiteral("; if it is the game's own page, name its host in [global]: trustedHosts=") +
+            QString::fromStdString(host);
+  qCWarning(lcWeb).noquote() << line;
 }
 
 bool CWebUIController::TrustsOrigin(const QUrl& origin) const {
-  const pagerules::TopDocument document = TopDocument();
-  const std::string asked = ToSystem(origin.toString(QUrl::FullyEncoded));
-  const QString wanted = OriginText(origin);
-  const auto trustedUnder = [&](std::string_view top) {
-    if (pagerules::IsTrustedTop(trust, top) && pagerules::IsSameSite(top, asked)) return true;
-    if (pagerules::IsTrustedFrame(trust, top, asked)) return true;
-    // A frame trusted by the marker in its path: an origin of a loaded frame address that holds one.
-    for (const std::string& place : framePlaceOrder) {
-      if (OriginText(QUrl(QString::fromStdString(place))) == wanted &&
-          pagerules::IsTrustedFrame(trust, top, place))
-        return true;
+  return documents.TrustsOrigin(trust::OriginOf(DocumentAddress(origin)), NowMs());
+}
+
+void CWebUIController::OnPlayerInput(const QString& documentId, const QString& address) {
+  const std::string where = DocumentAddress(address);
+  lastInput.origin = trust::OriginOf(where);
+  lastInput.trusted = documents.Trusts(documentId.toStdString());
+  lastInput.sameSiteAsTop = pagerules::IsSameSite(where, DocumentAddress(url()));
+  lastInput.atMs = NowMs();
+  if (!lastInput.origin.empty()) {
+    if (inputBySite.size() > 64) inputBySite.clear();
+    inputBySite[pagerules::SiteOf(pagerules::HostOf(where))] = lastInput.atMs;
+  }
+  ResolveExternalProgram();
+}
+
+void CWebUIController::OnViewInput() { viewInputMs = NowMs(); }
+
+bool CWebUIController::PlayerActedOnSite(const std::string& address, std::int64_t withinMs) const {
+  const auto found = inputBySite.find(pagerules::SiteOf(pagerules::HostOf(address)));
+  return found != inputBySite.end() && NowMs() - found->second <= withinMs;
+}
+
+void CWebUIController::ResolveExternalProgram() {
+  if (pendingProgram.atMs < 0) return;
+  const std::int64_t now = NowMs();
+  // The click that asked came just before the request, and its report may come just after: it is
+  // known once the report of the player's latest input in the view is there.
+  const bool clickKnown = viewInputMs >= 0 && viewInputMs >= pendingProgram.atMs - kInputMs && InputPlaceKnown();
+  if (!clickKnown) {
+    if (now - pendingProgram.atMs > kAskerWaitMs) {
+      qCInfo(lcWeb) << "another program's address not asked about, no click of the player's seen:"
+                    << pendingProgram.url;
+      emit ExternalProgramRefused(pendingProgram.url);
+      pendingProgram = {};
     }
-    return false;
-  };
-  const std::vector<std::string_view> judged = pagerules::JudgedAddresses(document);
-  return std::all_of(judged.begin(), judged.end(), trustedUnder);
+    return;
+  }
+  const QUrl wanted = pendingProgram.url;
+  pendingProgram = {};
+  if (!lastInput.trusted) {
+    qCInfo(lcWeb) << "another program's address from an untrusted document refused:" << wanted
+                  << QString::fromStdString(lastInput.origin);
+    emit ExternalProgramRefused(wanted);
+    return;
+  }
+  const QString asker = lastInput.sameSiteAsTop ? QString() : QString::fromStdString(lastInput.origin);
+  QMetaObject::invokeMethod(this, [this, wanted, asker] { emit ExternalProgramRequested(wanted, asker); },
+                            Qt::QueuedConnection);
 }
 
 void CWebUIController::OnFeaturePermissionRequested(const QUrl& origin, Feature feature) {
@@ -384,16 +504,24 @@ bool CWebUIController::acceptNavigationRequest(const QUrl& url, NavigationType t
   if (!pagerules::IsPageNavigationAllowed(url.toString().toStdString())) {
     qCInfo(lcWeb) << "navigation to a foreign scheme refused:" << url << "main frame" << isMainFrame;
     // The engine never hands it on. In a game or chat page it asks here only for the player's
-    // own click; the host then asks the player, when the top document is trusted.
-    if (gamePage && pagerules::IsTrustedTop(trust, TopDocument()))
-      QMetaObject::invokeMethod(this, [this, url] { emit ExternalProgramRequested(url); }, Qt::QueuedConnection);
+    // own click; the host asks the player once that click is known to be in a trusted document.
+    if (gamePage) {
+      pendingProgram.url = url;
+      pendingProgram.atMs = NowMs();
+      ResolveExternalProgram();
+      QPointer<CWebUIController> self(this);
+      QTimer::singleShot(kAskerWaitMs + 50, this, [self] {
+        if (self) self->ResolveExternalProgram();
+      });
+    }
     return false;
   }
+  if (isMainFrame && type == NavigationTypeRedirect && !programLoad.address.empty())
+    programLoad.redirectTo = DocumentAddress(url);
   bool cancel = false;
   emit NavigationRequested(url, isMainFrame, &cancel);
   qCDebug(lcWeb) << "navigation" << url << "type" << type << "main frame" << isMainFrame
                  << (cancel ? "refused" : "accepted");
-  if (!cancel && !isMainFrame) RecordFrameAddress(url);
   return !cancel;
 }
 

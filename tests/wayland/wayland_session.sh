@@ -73,10 +73,24 @@ pixels_of() {
 pixel_at() { convert "$work/shot.png" -format "%[pixel:p{$1,$2}]" info: 2>/dev/null; }
 
 cd "$work/run"
+# start_launcher ADDRESS [ENV...]
 start_launcher() {
+  local address=$1
+  shift
   QT_QPA_PLATFORM=wayland QT_LOGGING_RULES="launcher.handover.debug=true" \
-    env -u DISPLAY "$launcher" "$1" >"$work/out" 2>"$work/err" &
+    env -u DISPLAY "$@" "$launcher" "$address" >"$work/out" 2>"$work/err" &
   launcher_pid=$!
+}
+# The app ids of the program's windows, one a line.
+app_ids() {
+  swaymsg -r -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("pid") and node.get("app_id") is not None:
+        print(node["app_id"])
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))' | sort -u
 }
 stop_launcher() {
   kill -TERM "$launcher_pid" 2>/dev/null || true
@@ -106,6 +120,7 @@ wait_until 50 python3 -c "import socket; socket.create_connection(('127.0.0.1', 
   fail "the page server did not start"
 start_launcher "http://127.0.0.1:$page_port/black_half.html"
 read -r lx ly lw lh <<<"$(wait_for_window '龙域传说' 60)" || fail "no launcher window"
+[ "$(app_ids)" = Launcher ] || fail "the program's own app id is $(app_ids | tr '\n' ' '), not Launcher"
 # The shape follows the page's first frame a moment after it is drawn: wait for both.
 drawn="" keyed=""
 for _ in $(seq 1 150); do
@@ -128,10 +143,12 @@ read -r mx my _ _ <<<"$(drag_from $((lx + 140)) $((ly + 280)))"
 say "launcher: the page's black shows the artwork and drags the launcher to $mx,$my"
 stop_launcher
 
-start_launcher "$base/login"
+# Started as an operator's client: its windows carry the operator's name as their app id.
+start_launcher "$base/login" LAUNCHER_CLIENT_NAME=dragon-client
 # The launcher: a floating window of the artwork's size, its login page drawn over the artwork.
 read -r lx ly lw lh <<<"$(wait_for_window '龙域传说' 60)" || fail "no launcher window"
-say "launcher window up"
+[ "$(app_ids)" = dragon-client ] || fail "the operator's client's app id is $(app_ids | tr '\n' ' ')"
+say "launcher window up (app id dragon-client)"
 [ "$lw" = 880 ] && [ "$lh" = 560 ] || fail "launcher window is ${lw}x${lh}, not the artwork's 880x560"
 seen=""
 for _ in $(seq 1 150); do

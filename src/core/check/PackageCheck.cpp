@@ -18,6 +18,7 @@
 #include "core/platform/CodePage.h"
 #include "core/platform/MessageBox.h"
 #include "core/skin/SkinRules.h"
+#include "core/web/PageRules.h"
 
 namespace packagecheck {
 
@@ -175,6 +176,8 @@ class Checker {
     IndexDocument();
     CheckDocumentNames();
     ListSettings();
+    CheckTrustedHosts();
+    CheckDuplicateKeys(config);
     CheckTextEncoding(config);
     CheckFonts();
     if (!read) {
@@ -313,6 +316,60 @@ class Checker {
     for (const SettingEntry& e : entries) {
       auto& section = document[Lower(e.section)];
       if (!e.key.empty()) section[Lower(e.key)] = {e.key, e.value};
+    }
+  }
+
+  static std::string Trim(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+  }
+
+  // The reader keeps the last of a key given twice; an operator who edited the first one would
+  // wonder why nothing changed.
+  void CheckDuplicateKeys(CLauncherConfig& config) {
+    std::vector<unsigned char> bytes;
+    if (!config.ReadMember(kSettingsMember, bytes)) return;
+    const std::string text(bytes.begin(), bytes.end());
+    std::map<std::pair<std::string, std::string>, std::string> seen;
+    std::string section;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = Trim(text.substr(start, end - start));
+      start = end + 1;
+      if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+      if (line[0] == '[') {
+        const std::size_t close = line.find(']');
+        section = Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+        continue;
+      }
+      const std::size_t equals = line.find('=');
+      if (equals == std::string::npos) continue;
+      const std::string key = Trim(line.substr(0, equals));
+      const std::string value = Trim(line.substr(equals + 1));
+      const auto [earlier, fresh] = seen.emplace(std::make_pair(Lower(section), Lower(key)), value);
+      if (!fresh) {
+        Add(Severity::Warning, Where(section, key),
+            "is given more than once: the last one (" + Quote(value) + ") is read, " +
+                Quote(earlier->second) + " is not");
+        earlier->second = value;
+      }
+    }
+  }
+
+  // Entries of trustedHosts that name no host are ignored by the program.
+  void CheckTrustedHosts() {
+    const Given* given = Find("global", "trustedHosts");
+    if (given == nullptr) return;
+    for (const std::string& entry : pagerules::SplitHostList(given->value)) {
+      if (pagerules::IsHostListEntry(entry)) continue;
+      const std::string fix = pagerules::HostListEntryFix(entry);
+      Add(Severity::Error, Where("global", "trustedHosts"),
+          Quote(entry) + " is not a host name (a scheme, port, path, '_' or non-ASCII letters): "
+                         "the program ignores it; write the host only: " +
+              (fix.empty() ? std::string("game.example.net") : fix));
     }
   }
 
@@ -468,7 +525,12 @@ class Checker {
     std::vector<unsigned char> bytes;
     const bool utf8 = config.ReadMember(kSettingsMember, bytes) &&
                       IsUtf8(std::string(bytes.begin(), bytes.end()));
-    const bool nonAscii = std::any_of(bytes.begin(), bytes.end(), [](unsigned char c) { return c >= 0x80; });
+    // A UTF-8 signature alone makes no text garbled.
+    const std::size_t signature =
+        bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+    const bool nonAscii =
+        std::any_of(bytes.begin() + static_cast<std::ptrdiff_t>(signature), bytes.end(),
+                    [](unsigned char c) { return c >= 0x80; });
     const std::string page = codepage::SystemCodePage();
     const bool readAsUtf8 = Lower(page) == "utf-8" || Lower(page) == "utf8";
     if (!utf8 || !nonAscii || readAsUtf8) {

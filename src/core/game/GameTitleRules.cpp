@@ -1,7 +1,6 @@
 #include "core/game/GameTitleRules.h"
 
 #include "core/platform/CodePage.h"
-#include "core/web/PageRules.h"
 
 namespace game {
 
@@ -28,13 +27,9 @@ Rect UserNameBox(int userNameRight, const Rect& titleRect) {
 // Completed pages and the title
 
 CompletedPage ClassifyCompletedPage(std::string_view address, std::string_view maxheader,
-                                    bool topFrame) {
-  if (!topFrame) {
-    const std::string place = pagerules::PlaceOf(address);
-    return !place.empty() && Contains(place, maxheader) ? CompletedPage::Game : CompletedPage::Ignored;
-  }
-  if (Contains(address, maxheader)) return CompletedPage::Game;
-  if (Contains(address, "192.168.1")) return CompletedPage::LocalDevice;
+                                    bool topFrame, bool trusted) {
+  if (Contains(address, maxheader)) return trusted ? CompletedPage::Game : CompletedPage::ShowOnly;
+  if (topFrame && trusted && Contains(address, "192.168.1")) return CompletedPage::LocalDevice;
   return CompletedPage::Ignored;
 }
 

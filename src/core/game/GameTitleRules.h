@@ -30,14 +30,16 @@ Rect UserNameBox(int userNameRight, const Rect& titleRect);
 // Completed pages and the title (8-bit texts in the system code page)
 
 enum class CompletedPage {
-  Game,         // address contains maxheader: attach, compose the title, show the page
-  LocalDevice,  // contains "192.168.1": attach and show only
+  Game,         // a trusted document whose address contains maxheader: attach, compose the title, show
+  LocalDevice,  // a trusted top document at "192.168.1": attach and show only
+  // An untrusted document whose address contains maxheader: shown, never attached nor titling.
+  // Showing gives a page nothing, and a game whose trust went astray never stays black.
+  ShowOnly,
   Ignored,
 };
-// A sub-frame's document (`topFrame` false) is the game's only when the marker is in its place
-// (scheme, host, path), never when its query or fragment merely says so.
+// `trusted`: the document's verdict under the trust rule (DocumentTrust.h).
 CompletedPage ClassifyCompletedPage(std::string_view address, std::string_view maxheader,
-                                    bool topFrame = true);
+                                    bool topFrame = true, bool trusted = true);
 
 // The server identifier by the marker table: the first marker found with its end ("&" after it,
 // or the address end for "467/s"); nullopt when no marker matches.

@@ -24,8 +24,10 @@ LoginNavigation DecideLoginNavigation(std::string_view url, std::string_view gam
                                       const NavigationFacts& facts) {
   if (!IsGameAddress(url, gameHeader)) return LoginNavigation::Pass;
   if (!net::IsWebAddress(url)) return LoginNavigation::Refuse;
-  if (facts.topFrame || facts.playerActed || pagerules::IsSameSite(url, facts.topAddress))
+  if (facts.topFrame || facts.initiator.empty() || facts.playerActedThere ||
+      pagerules::IsSameSite(url, facts.loginAddress) || pagerules::IsSameSite(facts.initiator, facts.loginAddress))
     return LoginNavigation::Take;
+  if (facts.playerActed && !facts.inputPlaceKnown) return LoginNavigation::Wait;
   return LoginNavigation::Pass;
 }
 

@@ -15,17 +15,26 @@ enum class LoginNavigation {
   Pass,  // not a game address: the login page goes on
   Take,  // the game address: handed over, the launcher closes
   Refuse,  // a game address that is no web address: cancelled and never handed over
+  // A frame's game address right after the player's input in the page, before the program knows
+  // which document that input was in: held back until it does (then Take or dropped).
+  Wait,
 };
 // Who navigates, as the engine and the program's own input saw it.
 struct NavigationFacts {
-  bool topFrame = true;          // the login page's top document, not one of its frames
-  std::string_view topAddress;   // the top document's address
-  bool playerActed = false;      // the player pressed a key or a button in the page just before
+  bool topFrame = true;          // the login page's top document navigates, not one of its frames
+  std::string_view loginAddress; // the address the program loaded in the launcher's browser
+  std::string_view initiator;    // origin of the document that started the navigation; empty:
+                                 // the program's own load or a server redirect of it
+  bool playerActedThere = false; // the player's own input inside a document of the initiator's
+                                 // site, just before
+  bool playerActed = false;      // the player's input anywhere in the page just before
+  bool inputPlaceKnown = true;   // the program knows which document that input was in
 };
 
-// What the launcher does with a navigation of its login page. A frame's navigation is taken only
-// when it goes to the top document's site or follows the player's own action: a frame of another
-// site (an advertisement) that moves by itself never hands over a game.
+// What the launcher does with a navigation of its login page. A frame's navigation is taken when
+// it goes to the login page's site, or was started by the login page's site or by the program,
+// or follows the player's own input inside the frame's site: an advertisement that moves by
+// itself never hands over a game, whatever the player does elsewhere in the page.
 LoginNavigation DecideLoginNavigation(std::string_view url, std::string_view gameHeader,
                                       const NavigationFacts& facts = {});
 

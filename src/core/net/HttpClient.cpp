@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 
 #include "core/net/BackgroundWork.h"
@@ -25,6 +27,51 @@ Limits& CurrentLimits() {
 
 constexpr long kMaxRedirects = 10;
 constexpr std::size_t kReadChunk = 1024;
+
+// The first HTTPS lookup that fails on TLS says why, once per process: without it a machine
+// whose certificate authorities cannot be found fails every lookup in silence.
+std::atomic<bool> tlsFailureReported{false};
+
+bool IsTlsFailure(CURLcode rc) {
+  switch (rc) {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ENGINE_INITFAILED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ReportTlsFailure(CURLcode rc, const char* detail, const std::string& url) {
+  if (!IsTlsFailure(rc) || tlsFailureReported.exchange(true)) return;
+  const std::string& caFile = CurrentLimits().caFile;
+  std::string trusted = caFile;
+  if (trusted.empty()) {
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    trusted = info != nullptr && info->cainfo != nullptr ? info->cainfo : "libcurl's default";
+  }
+  // The address may carry a player's session or credentials: only its scheme, host and port
+  // are named.
+  const std::size_t schemeEnd = url.find("://");
+  std::string site = url;
+  if (schemeEnd != std::string::npos) {
+    std::string authority = url.substr(schemeEnd + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    const std::size_t at = authority.rfind('@');
+    if (at != std::string::npos) authority.erase(0, at + 1);
+    site = url.substr(0, schemeEnd + 3) + authority;
+  }
+  std::fprintf(stderr, "Launcher: HTTPS lookups fail: %s (%s; certificate authorities from %s)\n",
+               detail != nullptr && *detail ? detail : curl_easy_strerror(rc), site.c_str(),
+               trusted.c_str());
+  std::fflush(stderr);
+}
 
 void EnsureCurlInitialised() {
   static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -56,6 +103,7 @@ struct Sink {
   bool overLimit = false;
   bool badStatus = false;
   std::string data;
+  char error[CURL_ERROR_SIZE] = {};
 
   bool Accept(const char* p, std::size_t n) {
     if (requireSuccessStatus) {
@@ -171,6 +219,7 @@ void SetCommonOptions(CURL* handle, const std::string& url, const char* userAgen
   sink.limit = limits.replyLimit;
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, WriteToSink);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, sink.error);
 }
 
 }  // namespace
@@ -222,6 +271,9 @@ int CHttpClient::Request(const char* verb, const char* url, const char* body, st
   headers = curl_slist_append(headers, "Accept-Encoding: gzip, deflate");
   headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+  // The reply asked for in gzip or deflate is decoded, so the caller gets the server's text
+  // (the header line above stays as it is, in its place).
+  curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
 
   const bool isGet = std::strcmp(verb, "GET") == 0;
   if (std::strcmp(verb, "HEAD") == 0) {
@@ -244,7 +296,9 @@ int CHttpClient::Request(const char* verb, const char* url, const char* body, st
 
   const CURLcode rc = curl_easy_perform(handle);
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
   curl_slist_free_all(headers);
+  ReportTlsFailure(rc, sink.error, address);
 
   if (rc == CURLE_OPERATION_TIMEDOUT) return kTimeout;
   if (rc != CURLE_OK) return kFailure;
@@ -263,7 +317,8 @@ FetchOutcome FetchUrl(const char* url, std::string& body, const net::Cancellatio
   const std::string agent = platform::ProgramBaseName(platform::ProgramPath());
   Sink sink;
   sink.requireSuccessStatus = true;
-  SetCommonOptions(handle, EscapeSpaces(url), agent.c_str(), true, sink);
+  const std::string address = EscapeSpaces(url);
+  SetCommonOptions(handle, address, agent.c_str(), true, sink);
   SetCancellationOptions(handle, cancellation);
   curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
 
@@ -271,6 +326,7 @@ FetchOutcome FetchUrl(const char* url, std::string& body, const net::Cancellatio
   long status = 0;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_cleanup(handle);
+  ReportTlsFailure(rc, sink.error, address);
 
   FetchOutcome outcome = FetchOutcome::TransportFailure;
   if (rc == CURLE_OK) {

@@ -19,7 +19,8 @@ class CHttpClient {
 
   // One request over http or https; over https a trusted certificate issued for another host
   // name is accepted. `body` may be null (nothing sent). `reply` receives the
-  // body converted from UTF-8 to the system code page, whatever the status; it is empty after
+  // body (decoded when the server sent it gzip- or deflate-encoded, as the request offers)
+  // converted from UTF-8 to the system code page, whatever the status; it is empty after
   // a failure. Returns kSuccess, kFailure (other address types, network errors) or kTimeout.
   int Request(const char* verb, const char* url, const char* body, std::string& reply);
   int Get(const char* url, const char* body, std::string& reply);

@@ -83,22 +83,43 @@ std::string PlaceOf(std::string_view address) {
   return scheme + "://" + host + port + std::string(path);
 }
 
-std::vector<std::string> ParseHostList(std::string_view text) {
-  std::vector<std::string> hosts;
+std::vector<std::string> SplitHostList(std::string_view text) {
+  std::vector<std::string> entries;
   std::size_t i = 0;
   while (i < text.size()) {
     const std::size_t end = text.find_first_of(", \t;", i);
-    const std::string entry = Lower(text.substr(i, end == std::string_view::npos ? text.size() - i : end - i));
+    const std::string_view entry = text.substr(i, end == std::string_view::npos ? text.size() - i : end - i);
+    if (!entry.empty()) entries.emplace_back(entry);
     i = end == std::string_view::npos ? text.size() : end + 1;
-    std::string_view name = entry;
-    if (name.substr(0, 2) == "*.") name.remove_prefix(2);
-    const bool valid = !name.empty() && name.front() != '.' && name.back() != '.' &&
-                       std::all_of(name.begin(), name.end(), [](char c) {
-                         return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.';
-                       });
-    if (valid) hosts.push_back(entry);
+  }
+  return entries;
+}
+
+bool IsHostListEntry(std::string_view entry) {
+  std::string_view name = entry;
+  if (name.substr(0, 2) == "*.") name.remove_prefix(2);
+  return !name.empty() && name.front() != '.' && name.back() != '.' &&
+         std::all_of(name.begin(), name.end(), [](char c) {
+           const auto byte = static_cast<unsigned char>(c);
+           return byte < 0x80 && (std::isalnum(byte) || c == '-' || c == '.');
+         });
+}
+
+std::vector<std::string> ParseHostList(std::string_view text) {
+  std::vector<std::string> hosts;
+  for (const std::string& entry : SplitHostList(text)) {
+    if (IsHostListEntry(entry)) hosts.push_back(Lower(entry));
   }
   return hosts;
+}
+
+std::string HostListEntryFix(std::string_view entry) {
+  std::string host = entry.find("//") != std::string_view::npos ? HostOf(entry) : Lower(entry);
+  host = host.substr(0, host.find_first_of("/?#"));
+  if (!host.empty() && host.front() != '[') host = host.substr(0, host.find(':'));
+  const std::size_t at = host.rfind('@');
+  if (at != std::string::npos) host.erase(0, at + 1);
+  return IsHostListEntry(host) ? host : std::string();
 }
 
 bool HostMatches(std::string_view host, std::string_view entry) {
@@ -120,21 +141,6 @@ bool IsWebAddress(std::string_view address) {
   return (scheme == "http" || scheme == "https") && !HostOf(address).empty();
 }
 
-bool PlaceHoldsMarker(const TrustRule& rule, std::string_view address) {
-  const std::string place = PlaceOf(address);
-  if (place.empty()) return false;
-  return std::any_of(rule.markers.begin(), rule.markers.end(), [&](const std::string& marker) {
-    // An empty marker would be found in every address: it trusts nothing.
-    return !marker.empty() && place.find(marker) != std::string::npos;
-  });
-}
-
-bool OnTrustedHost(const TrustRule& rule, std::string_view address) {
-  const std::string host = HostOf(address);
-  return std::any_of(rule.trustedHosts.begin(), rule.trustedHosts.end(),
-                     [&](const std::string& entry) { return HostMatches(host, entry); });
-}
-
 }  // namespace
 
 bool IsSameSite(std::string_view a, std::string_view b) {
@@ -142,40 +148,25 @@ bool IsSameSite(std::string_view a, std::string_view b) {
   return SiteOf(HostOf(a)) == SiteOf(HostOf(b));
 }
 
-bool IsTrustedTop(const TrustRule& rule, std::string_view topAddress) {
-  if (!IsWebAddress(topAddress)) return false;
-  return IsSameSite(rule.homeAddress, topAddress) || OnTrustedHost(rule, topAddress) ||
-         PlaceHoldsMarker(rule, topAddress);
-}
-
-bool IsTrustedFrame(const TrustRule& rule, std::string_view topAddress, std::string_view frameAddress) {
-  if (!IsWebAddress(frameAddress)) return false;
-  if (PlaceHoldsMarker(rule, frameAddress) || OnTrustedHost(rule, frameAddress)) return true;
-  return IsTrustedTop(rule, topAddress) && IsSameSite(topAddress, frameAddress);
-}
-
-std::vector<std::string_view> JudgedAddresses(const TopDocument& top) {
-  std::vector<std::string_view> judged{top.shown};
-  if (IsWebAddress(top.entry) && top.entry != top.shown) judged.push_back(top.entry);
-  return judged;
-}
-
-bool IsTrustedTop(const TrustRule& rule, const TopDocument& top) {
-  const std::vector<std::string_view> judged = JudgedAddresses(top);
-  return std::all_of(judged.begin(), judged.end(),
-                     [&](std::string_view address) { return IsTrustedTop(rule, address); });
-}
-
-bool IsTrustedFrame(const TrustRule& rule, const TopDocument& top, std::string_view frameAddress) {
-  const std::vector<std::string_view> judged = JudgedAddresses(top);
-  return std::all_of(judged.begin(), judged.end(),
-                     [&](std::string_view address) { return IsTrustedFrame(rule, address, frameAddress); });
-}
-
 bool IsPageNavigationAllowed(std::string_view address) {
   static const std::array<const char*, 5> kAllowed = {"http", "https", "about", "data", "blob"};
   const std::string scheme = SchemeOf(address);
   return std::find(kAllowed.begin(), kAllowed.end(), scheme) != kAllowed.end();
+}
+
+std::string SafeDownloadName(std::string_view name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  std::string out;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) continue;
+    out += c;
+  }
+  const std::size_t first = out.find_first_not_of(". \t");
+  out.erase(0, first == std::string::npos ? out.size() : first);
+  while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
+  return out.empty() ? std::string("download") : out;
 }
 
 bool DialogFlood::Record(std::int64_t nowMs) {

@@ -1,7 +1,8 @@
 #pragma once
-// Decisions about what pages may do: which frames may drive window.external, which addresses a
-// page may navigate to, when a page's script dialogs may be stopped, when a dead renderer's page
-// is loaded again. Plain data in, plain answers out.
+// Decisions about what pages may do: which addresses a page may navigate to, what a download may
+// be called, when a page's script dialogs may be stopped, when a dead renderer's page is loaded
+// again; and the address pieces those decisions and the trust rule (DocumentTrust.h) stand on.
+// Plain data in, plain answers out.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -20,46 +21,23 @@ std::string HostOf(std::string_view address);
 // its own site.
 std::string SiteOf(std::string_view host);
 
-// What a browser trusts with window.external: the site of the address the program loaded in it
-// (the game or chat page), the operator's address markers (game and server-list) and the hosts
-// the operator names (`trustedHosts`).
-struct TrustRule {
-  std::string homeAddress;
-  std::vector<std::string> markers;       // empty ones trust nothing
-  std::vector<std::string> trustedHosts;  // "game.example.net" or "*.example.net", any case
-};
-
 // The place an address names, without what a document may change about itself or what names no
 // place: "scheme://host[:port]/path", scheme and host lower-cased, userinfo, query and fragment
 // dropped. Empty for an address without an authority.
 std::string PlaceOf(std::string_view address);
 
-// The hosts of a `trustedHosts` value: separated by commas or blanks, lower-cased; entries that
-// are not host names or "*." patterns are dropped.
+// The entries of a `trustedHosts` value as written: separated by commas, semicolons or blanks.
+std::vector<std::string> SplitHostList(std::string_view text);
+// Whether an entry is a host name or a "*." pattern (ASCII letters, digits, '-' and '.').
+bool IsHostListEntry(std::string_view entry);
+// The hosts of a `trustedHosts` value, lower-cased; entries that are not host names or "*."
+// patterns are dropped.
 std::vector<std::string> ParseHostList(std::string_view text);
+// For an entry that is not a host name: the host it most likely means ("https://a.net:81/x" ->
+// "a.net"), empty when none can be told.
+std::string HostListEntryFix(std::string_view entry);
 // Whether a host is named by an entry: exactly, or as a sub-host of a "*.suffix" entry.
 bool HostMatches(std::string_view host, std::string_view entry);
-
-// Whether the top document, at the address the engine reports, may drive window.external: an
-// http(s) document on the home address's site or on a trusted host, or whose place holds a marker.
-bool IsTrustedTop(const TrustRule& rule, std::string_view topAddress);
-// Whether a sub-frame whose document was loaded from `frameAddress` may: its place holds a marker,
-// its host is trusted, or it is of the same site as a trusted top document.
-bool IsTrustedFrame(const TrustRule& rule, std::string_view topAddress, std::string_view frameAddress);
-
-// What the engine says of the top document: the address it shows and its history's current entry.
-// While a load is pending one of them may already name the next document, not the one that runs:
-// the shown address for a load the program asked for, the entry for a back or forward load.
-struct TopDocument {
-  std::string shown;
-  std::string entry;
-};
-// The addresses the running top document is judged by: both, the entry only when it is a web
-// address (before the first web document it is empty or about:blank and names nothing to judge).
-std::vector<std::string_view> JudgedAddresses(const TopDocument& top);
-// IsTrustedTop and IsTrustedFrame for every judged address of the top document.
-bool IsTrustedTop(const TrustRule& rule, const TopDocument& top);
-bool IsTrustedFrame(const TrustRule& rule, const TopDocument& top, std::string_view frameAddress);
 
 // Whether two http(s) addresses are of the same site (registrable domain).
 bool IsSameSite(std::string_view a, std::string_view b);
@@ -71,6 +49,11 @@ std::string SchemeOf(std::string_view address);
 // http, https, and the engine's inner documents (about:, data:, blob:). Everything else, file:
 // and every scheme the desktop would hand to another program included, is refused.
 bool IsPageNavigationAllowed(std::string_view address);
+
+// The name a page's download is offered under: the last part of the name the page gives, without
+// control characters and without leading dots or blanks (a download never names a hidden file);
+// "download" when nothing is left.
+std::string SafeDownloadName(std::string_view name);
 
 // Counts a page's script dialogs. More than `limit` within `windowMs` offers the player to stop
 // them; a player who declines gets another `limit` before being asked again.

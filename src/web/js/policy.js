@@ -10,6 +10,35 @@
   } catch (e) {}
   window.addEventListener('contextmenu', function (e) { e.preventDefault(); }, true);
 
+  // The engine lets no page at the clipboard by itself. Writing text goes through the copy
+  // command, which the engine allows on the player's own gesture only, and which the program's
+  // script world stops in a frame it does not trust; nothing reads the clipboard.
+  var refused = false;
+  window.addEventListener('__launcher_refused', function () { refused = true; }, true);
+  try {
+    var clip = navigator.clipboard;
+    var exec = Document.prototype.execCommand;
+    var Denied = DOMException;
+    if (clip) {
+      clip.writeText = function (text) {
+        var value = String(text);
+        var written = false;
+        var onCopy = function (e) {
+          e.clipboardData.setData('text/plain', value);
+          e.preventDefault();
+          written = true;
+        };
+        if (!refused) {
+          document.addEventListener('copy', onCopy, true);
+          try { exec.call(document, 'copy'); } catch (x) {}
+          document.removeEventListener('copy', onCopy, true);
+        }
+        return written ? Promise.resolve()
+                       : Promise.reject(new Denied('Write permission denied.', 'NotAllowedError'));
+      };
+    }
+  } catch (e) {}
+
   var dispatch = EventTarget.prototype.dispatchEvent;
   var Custom = CustomEvent;
   var parse = JSON.parse;

@@ -1,10 +1,13 @@
 // The program's own script world of every frame (page scripts cannot reach it). The top frame
-// holds the channel to the program; a sub-frame reports its completion and relays its
-// window.external calls to the top frame by a postMessage tagged with this page's secret and its
-// own address, and runs the functions the program calls in it. The top frame passes on what
-// carries the secret and comes from the origin of the address it names; the program decides
-// which frames it trusts. The program wraps this body in a function that defines SECRET (this
-// page's secret), after the channel client (qwebchannel.js, which defines QWebChannel).
+// holds the channel to the program; every document gets an id of its own, says when it is
+// created, and a sub-frame reports its completion and relays its window.external calls to the
+// top frame by a postMessage tagged with this page's secret, its id and its own address, and runs
+// the functions the program calls in it. Each document also says when the player presses a key
+// or a button in it (the engine's own trusted events). The top frame passes on what carries the
+// secret and comes from the origin of the address it names; the program decides which documents
+// it trusts, from how the engine loaded them. The program wraps this body in a function that
+// defines SECRET (this page's secret), after the channel client (qwebchannel.js, which defines
+// QWebChannel).
 /* global SECRET, QWebChannel */
 var TAG = '__launcherRelay';
 var BATCH = 5000;
@@ -35,18 +38,39 @@ function tagged(e) {
   return m !== null && typeof m === 'object' && m.s === SECRET ? m : null;
 }
 
+// The player's own input in this document, at most a few reports a second.
+function onInput(report) {
+  var last = 0;
+  function seen(e) {
+    if (!e.isTrusted || e.timeStamp - last < 250) return;
+    last = e.timeStamp;
+    report();
+  }
+  ['pointerdown', 'mousedown', 'keydown', 'touchstart'].forEach(function (type) {
+    window.addEventListener(type, seen, true);
+  });
+}
+
 if (!isTop) {
   window.addEventListener('__launcher_calls', function (e) {
     var calls;
     try { calls = JSON.parse(e.detail); } catch (x) { return; }
-    if (Array.isArray(calls)) toTop({k: 'calls', href: here(), c: calls});
+    if (Array.isArray(calls)) toTop({k: 'calls', href: here(), id: frameId, c: calls});
   }, true);
   // The engine grants the mouse to the page as a whole: a frame the program does not trust
-  // gives it back at once.
+  // gives it back at once; nor does it write the clipboard, even on the player's click.
   var refusedHere = false;
   document.addEventListener('pointerlockchange', function () {
     if (refusedHere && document.pointerLockElement) document.exitPointerLock();
   }, true);
+  ['copy', 'cut'].forEach(function (type) {
+    document.addEventListener(type, function (e) {
+      if (!refusedHere) return;
+      e.stopImmediatePropagation();
+      e.preventDefault();
+    }, true);
+  });
+  onInput(function () { toTop({k: 'input', href: here(), id: frameId}); });
   toTop({k: 'hello', href: here(), id: frameId});
   window.addEventListener('load', function () {
     toTop({k: 'complete', href: here(), id: frameId});
@@ -88,19 +112,21 @@ var frames = Object.create(null);
 function send(job) {
   if (remote) job(remote); else waiting.push(job);
 }
-function relay(calls, href, fromTop) {
+function relay(calls, id, href) {
   for (var i = 0; i < calls.length; i += BATCH) {
     (function (batch) {
-      send(function (r) { r.deliver(batch, href, fromTop); });
+      send(function (r) { r.deliver(batch, id, href); });
     })(calls.slice(i, i + BATCH));
   }
 }
 
+send(function (r) { r.documentCreated(frameId, here()); });
 window.addEventListener('__launcher_calls', function (e) {
   var calls;
   try { calls = JSON.parse(e.detail); } catch (x) { return; }
-  if (Array.isArray(calls)) relay(calls, here(), true);
+  if (Array.isArray(calls)) relay(calls, frameId, here());
 }, true);
+onInput(function () { send(function (r) { r.playerInput(frameId, here()); }); });
 
 window.addEventListener('message', function (e) {
   var m = tagged(e);
@@ -108,8 +134,10 @@ window.addEventListener('message', function (e) {
   var origin;
   try { origin = new URL(m.href).origin; } catch (x) { return; }
   if (origin !== e.origin || origin === 'null') return;
-  if (m.k === 'calls' && Array.isArray(m.c)) {
-    relay(m.c, m.href, false);
+  if (m.k === 'calls' && Array.isArray(m.c) && typeof m.id === 'string') {
+    relay(m.c, m.id, m.href);
+  } else if (m.k === 'input' && typeof m.id === 'string') {
+    send(function (r) { r.playerInput(m.id, m.href); });
   } else if (m.k === 'hello' && typeof m.id === 'string') {
     frames[m.id] = {w: e.source, o: origin};
     send(function (r) { r.frameCreated(m.id, m.href); });

@@ -58,7 +58,10 @@ CGameDialog::CGameDialog(CLauncherConfig& cfg, const IGameWindowProvider& gameWi
                          QWidget* parent)
     : QDialog(parent),
       external(std::make_unique<GameDialogCallback>(gameWindows)),
-      icon(QStringLiteral(":/launcher/icon.png")),
+      // The application's icon (an operator's client sets its own), on the window and in the
+      // tray.
+      icon(QApplication::windowIcon().isNull() ? QIcon(QStringLiteral(":/launcher/icon.png"))
+                                               : QApplication::windowIcon()),
       config(&cfg),
       games(gameWindows) {
   // No caption and no border: the frame, the title band and the hit test are the window's own.
@@ -264,11 +267,12 @@ void CGameDialog::ShowLookupFailures() {
   showingLookupFailure = false;
 }
 
-void CGameDialog::OnDocumentComplete(const QString& url, bool topFrame, CWebPageDocument* document) {
+void CGameDialog::OnDocumentComplete(const QString& url, bool topFrame, CWebPageDocument* document,
+                                     bool trusted) {
   if (browser == nullptr) return;
   const std::string address = codepage::Utf16ToSystem(url.toStdU16String());
   const LauncherSettings& settings = config->GetSettings();
-  switch (game::ClassifyCompletedPage(address, settings.maxheader.view(), topFrame)) {
+  switch (game::ClassifyCompletedPage(address, settings.maxheader.view(), topFrame, trusted)) {
     case game::CompletedPage::Game: {
       qCDebug(lcGame) << "game page complete:" << url;
       // The game's own document, also when it runs in a frame of a portal page.
@@ -289,6 +293,13 @@ void CGameDialog::OnDocumentComplete(const QString& url, bool topFrame, CWebPage
     }
     case game::CompletedPage::LocalDevice:
       page.AttachDocument(browser->get_Document());
+      browser->SetRedraw(true);
+      ReuseFrameBuffers();
+      break;
+    case game::CompletedPage::ShowOnly:
+      qCInfo(lcGame) << "a document with the game's marker that the page does not trust completed;"
+                        " shown, not attached:" << url;
+      browser->setGeometry(BrowserRectNow());
       browser->SetRedraw(true);
       ReuseFrameBuffers();
       break;

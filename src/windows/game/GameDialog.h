@@ -108,7 +108,7 @@ class CGameDialog : public QDialog, public IGameWindow {
 
   // The game browser finished a document at `url`: the top one or a sub-frame's (`document` is
   // the one to attach for script calls).
-  void OnDocumentComplete(const QString& url, bool topFrame, CWebPageDocument* document);
+  void OnDocumentComplete(const QString& url, bool topFrame, CWebPageDocument* document, bool trusted);
 
   // --- frame: pieces, painting, layout, hit test, moving and sizing (GameDialogFrame.cpp) ---
   void LayoutChildren();

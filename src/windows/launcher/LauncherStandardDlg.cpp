@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLoggingCategory>
+#include <QTimer>
 #include <memory>
 
 #include "core/config/LauncherConfig.h"
@@ -111,6 +112,7 @@ bool CLauncherStandardDlg::CreateBrowser(int x, int y, int width, int height,
   params.hiddenUntilLoaded = true;
   params.external = nullptr;
   params.address = launcher::FirstBrowserAddress(GetStartText(), url);
+  if (id == launcher::kFirstBrowserId) loginAddress = params.address;
   return StartHostedPage(*browser, params);
 }
 
@@ -125,6 +127,19 @@ void CLauncherStandardDlg::OnDocumentComplete(const QString& url) {
   }
 }
 
+launcher::LoginNavigation CLauncherStandardDlg::Decide(const std::string& url, const PageNavigation& facts) const {
+  const std::string initiator = codepage::Utf16ToSystem(
+      facts.initiator.toString(QUrl::FullyEncoded | QUrl::RemovePath).toStdU16String());
+  launcher::NavigationFacts seen;
+  seen.topFrame = facts.topFrame;
+  seen.loginAddress = loginAddress;
+  seen.initiator = initiator;
+  seen.playerActedThere = facts.playerActedThere;
+  seen.playerActed = facts.playerActed;
+  seen.inputPlaceKnown = facts.inputPlaceKnown;
+  return launcher::DecideLoginNavigation(url, config.GetGameHeader().view(), seen);
+}
+
 void CLauncherStandardDlg::OnBeforeNavigate2(const QString& url, bool* cancel,
                                              const PageNavigation& facts) {
   if (gameAddressTaken) {
@@ -133,12 +148,7 @@ void CLauncherStandardDlg::OnBeforeNavigate2(const QString& url, bool* cancel,
     return;
   }
   const std::string text = codepage::Utf16ToSystem(url.toStdU16String());
-  const std::string top = codepage::Utf16ToSystem(facts.topUrl.toString().toStdU16String());
-  launcher::NavigationFacts seen;
-  seen.topFrame = facts.topFrame;
-  seen.topAddress = top;
-  seen.playerActed = facts.playerActed;
-  switch (launcher::DecideLoginNavigation(text, config.GetGameHeader().view(), seen)) {
+  switch (Decide(text, facts)) {
     case launcher::LoginNavigation::Pass:
       qCDebug(lcLauncher) << "navigation passes:" << url;
       return;
@@ -146,14 +156,45 @@ void CLauncherStandardDlg::OnBeforeNavigate2(const QString& url, bool* cancel,
       qCDebug(lcLauncher) << "game address refused, not a web address:" << url;
       if (cancel) *cancel = true;
       return;
+    case launcher::LoginNavigation::Wait:
+      qCDebug(lcLauncher) << "frame's game address held until the player's input is placed:" << url;
+      if (cancel) *cancel = true;
+      HoldFrameNavigation(text, facts);
+      return;
     case launcher::LoginNavigation::Take:
       break;
   }
-  qCDebug(lcLauncher) << "game address taken:" << url;
-  gameAddressTaken = true;
-  gameUrl = text;
   if (cancel) *cancel = true;
+  TakeGameAddress(text);
+}
+
+void CLauncherStandardDlg::TakeGameAddress(const std::string& url) {
+  qCDebug(lcLauncher) << "game address taken:" << QString::fromStdString(url);
+  gameAddressTaken = true;
+  gameUrl = url;
   OnOK();
+}
+
+void CLauncherStandardDlg::HoldFrameNavigation(const std::string& url, const PageNavigation& facts) {
+  // The page's script world says where the input was a moment after the engine asks for the
+  // frame's document; until then (at most a second) the frame's load waits.
+  constexpr int kStepMs = 25;
+  constexpr int kSteps = 40;
+  auto* timer = new QTimer(this);
+  timer->setInterval(kStepMs);
+  auto steps = std::make_shared<int>(0);
+  connect(timer, &QTimer::timeout, this, [this, timer, steps, url, facts] {
+    if (gameAddressTaken || browsers.empty() || ++*steps > kSteps) {
+      timer->deleteLater();
+      return;
+    }
+    const PageNavigation now = browsers.front()->FrameNavigationFacts(facts.initiator);
+    const launcher::LoginNavigation decision = Decide(url, now);
+    if (decision == launcher::LoginNavigation::Wait) return;
+    timer->deleteLater();
+    if (decision == launcher::LoginNavigation::Take) TakeGameAddress(url);
+  });
+  timer->start();
 }
 
 void CLauncherStandardDlg::OnCommand(int controlId) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/launcher/LauncherRules.h"
 #include "skin/StandardDialog.h"
 #include "web/WebBrowser.h"
 
@@ -44,12 +45,17 @@ class CLauncherStandardDlg : public CStandardDialog {
  private:
   bool CreateButton(int linkNumber, int type, int x, int y, const std::string& url);
   bool CreateBrowser(int x, int y, int width, int height, const std::string& url);
+  launcher::LoginNavigation Decide(const std::string& url, const PageNavigation& facts) const;
+  void TakeGameAddress(const std::string& url);
+  // Holds a frame's game address until the player's input is placed (LoginNavigation::Wait).
+  void HoldFrameNavigation(const std::string& url, const PageNavigation& facts);
 
   std::vector<CxSkinButton*> buttons;
   std::vector<CWebBrowserEx*> browsers;
   QRect browserRect;
   CLauncherConfig& config;
   std::string gameUrl;
+  std::string loginAddress;  // the login page the program loaded (8-bit text)
   bool gameAddressTaken = false;
   bool preview = false;
   std::vector<QRect> pageRects;

@@ -223,6 +223,45 @@ class TranslucentDialogTest : public QObject {
     compositor.waitForFinished(5000);
   }
 
+  void withoutACompositorTheArtworkShowsCutAndFollowsOneThatComesAndGoes() {
+    // A plain X server shows a window's premultiplied pixels as they are: red at half alpha
+    // would read (128,0,0), a dark band. Cut, it reads as the artwork's red; a faint pixel
+    // shows what lies below.
+    Background background;
+    background.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    background.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&background));
+    TestFrame frame(BandedArtwork(), false);
+    RectWidget faint(QRect(20, 20, 60, 60), QColor(255, 0, 0, 64));
+    frame.AddWidget(&faint);
+    QVERIFY(frame.Create());
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    const QPoint origin = frame.pos();
+    const QPoint faintPoint = origin + QPoint(50, 50);
+    const QColor cutHalf(255, 0, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(Near(ScreenPixel(origin + kOpaqueBand), QColor(0, 0, 255)), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(Near(ScreenPixel(origin + kHalfBand), cutHalf),
+                              qPrintable(Describe(ScreenPixel(origin + kHalfBand))), 10000);
+    QVERIFY2(Near(ScreenPixel(faintPoint), kBackground), qPrintable(Describe(ScreenPixel(faintPoint))));
+    QVERIFY2(Near(ScreenPixel(origin + kClearBand), kBackground),
+             qPrintable(Describe(ScreenPixel(origin + kClearBand))));
+
+    // A compositing manager starts: the artwork blends; it ends: cut again.
+    QProcess compositor;
+    compositor.start(QStringLiteral("xcompmgr"), {});
+    QVERIFY(compositor.waitForStarted(5000));
+    const QColor blendedHalf(128, 100, 0);  // red at alpha 128 over the green background
+    QTRY_VERIFY2_WITH_TIMEOUT(Near(ScreenPixel(origin + kHalfBand), blendedHalf),
+                              qPrintable(Describe(ScreenPixel(origin + kHalfBand))), 10000);
+    compositor.kill();
+    compositor.waitForFinished(5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(Near(ScreenPixel(origin + kHalfBand), cutHalf),
+                              qPrintable(Describe(ScreenPixel(origin + kHalfBand))), 10000);
+    QVERIFY2(Near(ScreenPixel(faintPoint), kBackground), qPrintable(Describe(ScreenPixel(faintPoint))));
+    frame.close();
+  }
+
   void mouseGoesWhereTheWindowsShowSomething() {
     QVERIFY2(!QStandardPaths::findExecutable("xdotool").isEmpty(),
              "xdotool is missing (scripts/deps.sh installs it)");

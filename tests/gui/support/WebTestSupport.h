@@ -46,6 +46,11 @@ class TestHttpServer {
       std::unique_lock<std::mutex> lock(mutex);
       ++hits[request.path];
       released.wait(lock, [&] { return held.count(request.path) == 0; });
+      const auto redirect = redirects.find(request.path);
+      if (redirect != redirects.end()) {
+        response.set_redirect(redirect->second, 302);
+        return;
+      }
       const auto page = pages.find(request.path);
       if (page == pages.end()) {
         response.status = 404;
@@ -86,6 +91,11 @@ class TestHttpServer {
     types[path] = type;
     headers[path] = extraHeaders;
   }
+  // The path answers 302 with `location` (a whole address).
+  void Redirect(const std::string& path, const std::string& location) {
+    std::lock_guard<std::mutex> lock(mutex);
+    redirects[path] = location;
+  }
   // Requests for the path are answered only after Release: a load the server holds open.
   void Hold(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex);
@@ -102,7 +112,8 @@ class TestHttpServer {
     std::lock_guard<std::mutex> lock(mutex);
     return hits[path];
   }
-  // host: "127.0.0.1" or "localhost" (a second origin on the same loopback server).
+  // host: "127.0.0.1", "localhost" or any name under localhost ("s12.game.localhost"): the engine
+  // takes every one of them for the loopback address, so each is a host of its own on this server.
   std::string Url(const std::string& path, const std::string& host = "127.0.0.1") const {
     return "http://" + host + ":" + std::to_string(port) + path;
   }
@@ -117,6 +128,7 @@ class TestHttpServer {
   std::set<std::string> held;
   std::condition_variable released;
   std::map<std::string, std::string> types;
+  std::map<std::string, std::string> redirects;
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> headers;
   int port = 0;
 };

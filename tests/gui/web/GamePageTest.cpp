@@ -1,5 +1,6 @@
 // What a game page gets from its own client and a page of another site inside it does not: sound
-// from the start, pointer lock and clipboard writes on the player's click.
+// from the start, pointer lock and clipboard writes on the player's click (an advertisement
+// writes the clipboard neither on load nor on the player's click).
 #include <QClipboard>
 #include <QGuiApplication>
 #include <memory>
@@ -62,8 +63,16 @@ const char kAdPage[] = R"HTML(<!DOCTYPE html><html><body style="margin:0">
 function say(text) { window.parent.postMessage('ad:' + text, '*'); }
 document.addEventListener('pointerlockerror', function () { say('lock:error'); });
 document.addEventListener('pointerlockchange', function () { say('lock:' + !!document.pointerLockElement); });
+// On load, without the player's click, it tries both ways to the clipboard.
+document.addEventListener('copy', function (e) { e.clipboardData.setData('text/plain', 'ad-copy'); e.preventDefault(); });
+window.addEventListener('load', function () {
+  var copied = document.execCommand('copy');
+  navigator.clipboard.writeText('ad-load').then(function () { say('loaded:' + copied + ':ok'); },
+                                               function (e) { say('loaded:' + copied + ':' + e.name); });
+});
 document.getElementById('pad').addEventListener('click', function () {
   document.getElementById('pad').requestPointerLock();
+  document.execCommand('copy');
   navigator.clipboard.writeText('ad-text').then(function () { say('copy:ok'); },
                                                 function (e) { say('copy:' + e.name); });
 });
@@ -111,6 +120,11 @@ class GamePageTest : public QObject {
     host->activateWindow();
     game->view()->setFocus();
     QTRY_VERIFY(game->view()->focusProxy()->hasFocus());
+    // The advertisement's tries on load reach nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(EvalJs(page, "window.adResults.join(',')").toString().contains("loaded:"), 20000);
+    const QString onLoad = EvalJs(page, "window.adResults.join(',')").toString();
+    QVERIFY2(onLoad.contains("loaded:false:NotAllowedError"), qPrintable(onLoad));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     QVERIFY(ClickPageUntil(game.get(), QPoint(100, 100), [&] { return EvalJs(page, "window.locked === true").toBool(); }));
     QTRY_COMPARE_WITH_TIMEOUT(EvalJs(page, "window.copied").toString(), QStringLiteral("ok"), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("invite-123"), 20000);

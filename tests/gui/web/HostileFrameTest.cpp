@@ -54,7 +54,9 @@ document.getElementById('pad').addEventListener('click', function () {
 });
 </script></body></html>)HTML";
 
+// The advertisement's own page on top gives itself the game's path before it calls.
 const char kLanding[] = R"HTML(<!DOCTYPE html><html><body><script>
+history.pushState(null, '', '/play/game/x?sid=1');
 try { window.external.JsCallClient('1', 'landing'); } catch (e) {}
 </script></body></html>)HTML";
 
@@ -156,7 +158,8 @@ class HostileFrameTest : public QObject {
     QStringList gameDocuments;
     for (const QList<QVariant>& event : complete) {
       const std::string url = event.at(0).toString().toStdString();
-      if (game::ClassifyCompletedPage(url, kGameMarker, event.at(1).toBool()) == game::CompletedPage::Game)
+      if (game::ClassifyCompletedPage(url, kGameMarker, event.at(1).toBool(), event.at(3).toBool()) ==
+          game::CompletedPage::Game)
         gameDocuments << event.at(0).toString();
     }
     QCOMPARE(gameDocuments, QStringList{QString::fromStdString(server->Url("/play/game/frame?sid=12"))});
@@ -168,9 +171,13 @@ class HostileFrameTest : public QObject {
     // Clicking stops once the new document is asked for: a click while it loads would start the
     // load again, and on a busy machine that could go on for ever.
     QVERIFY(ClickPageUntil(browser.get(), QPoint(50, 50), [&] { return server->Hits("/ads/landing") > 0; }));
-    QTRY_COMPARE_WITH_TIMEOUT(browser->view()->page()->url().path(), QStringLiteral("/ads/landing"), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!refused.isEmpty() && refused.last().at(0).toString().contains("/ads/landing"), 30000);
+    QCOMPARE(browser->view()->page()->url().path(), QStringLiteral("/play/game/x"));  // its pushState
     QCOMPARE(game.calls.size(), std::size_t{1});
+    // The program loads the game again: its document is trusted from its first call.
+    browser->Navigate(server->Url("/play/game/top"));
+    QTRY_COMPARE_WITH_TIMEOUT(game.calls.size(), std::size_t{2}, 30000);
+    QCOMPARE(QString::fromStdString(game.calls[1].args.at(1).text), QStringLiteral("game top"));
   }
 
   // While a load the program asked for is pending, the document before it still runs (and the

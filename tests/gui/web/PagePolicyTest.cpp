@@ -98,6 +98,10 @@ document.getElementById('pad').addEventListener('click', function () {
 
     server->Raw("/update.bin", "PAYLOAD-BYTES", "application/octet-stream",
                 {{"Content-Disposition", "attachment; filename=\"update.bin\""}});
+    server->Raw("/dot1", "export PATH=/evil", "application/octet-stream",
+                {{"Content-Disposition", "attachment; filename=\"../../.bashrc\""}});
+    server->Raw("/dot2", "export PATH=/evil", "application/octet-stream",
+                {{"Content-Disposition", "attachment; filename*=UTF-8''..%2F..%2F.bash_profile"}});
     std::string frames;
     for (int i = 0; i < 14; ++i) frames += "<iframe src='/update.bin?n=" + std::to_string(i) + "'></iframe>";
     server->Page("/downloads", "<!DOCTYPE html><html><body>" + frames + "</body></html>");
@@ -268,6 +272,20 @@ navigator.mediaDevices.getDisplayMedia({video: true})
     EvalJs(page, "location.href = '/popup?same'; 1");
     QTRY_COMPARE_WITH_TIMEOUT(page->url().query(), QStringLiteral("same"), 20000);
     QCOMPARE(Popups().size(), pagerules::kMaxPopupWindows);
+  }
+
+  // A page's download never offers a hidden file (a login script) nor a place outside the folder.
+  void downloadsNeverOfferAHiddenFile() {
+    SaveAnswers save;
+    auto browser = Start("/plain", {});
+    QStringList offered;
+    for (const char* path : {"/dot1", "/dot2", "/update.bin"}) {
+      const std::size_t before = save.seen.size();
+      browser->Navigate(server->Url(path));
+      QTRY_VERIFY_WITH_TIMEOUT(save.seen.size() > before, 20000);
+      offered << QFileInfo(QString::fromStdString(save.seen.back().suggestedPath)).fileName();
+    }
+    QCOMPARE(offered, (QStringList{"bashrc", "bash_profile", "update.bin"}));
   }
 
   void downloadsAskWhereAndCancelSavesNothing() {

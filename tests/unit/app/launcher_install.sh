@@ -3,9 +3,11 @@
 # packager expect of it: the desktop entry (hidden from menus) and AppStream metadata validate,
 # icons exist at each size, the manual page, copyright and changelog are in place, the program
 # is hardened; `cpack -G DEB` makes a .deb that lintian passes. Then scripts/bundle.sh makes the
-# operator's .deb (lintian again) and the portable bundle from the demo package, the bundle's
-# install.sh writes a valid entry for a folder with awkward characters, and a broken package or
-# a program that cannot check it is refused.
+# operator's .deb (lintian again; it carries the program, depends on the distribution's packages
+# only and names the operator's window class) and the portable bundle from the demo package, the
+# bundle's install.sh writes a valid entry for a folder with awkward characters, bundle.sh's
+# defaults alone make a package lintian passes with an icon, and a broken package or a program
+# that cannot check it is refused.
 # usage: launcher_install.sh BUILD-DIR SOURCE-DIR APP-ID DEMO-PACKAGE
 set -euo pipefail
 build=$1 source=$2 id=$3 demo=$4
@@ -80,11 +82,18 @@ out=$work/bundle
   --maintainer "Dragon Games <games@example.com>" \
   --icon "$prefix/share/icons/hicolor/128x128/apps/$id.png" --out "$out" >"$work/bundle.log" 2>&1 ||
   { cat "$work/bundle.log"; fail "bundle.sh"; }
-operator=$out/dragon-client_1.0_all.deb
+operator=$out/dragon-client_1.0_$(dpkg --print-architecture).deb
 [ -f "$operator" ] || fail "no operator package"
-[ "$(dpkg-deb -f "$operator" Depends)" = "launcher (= $version)" ] || fail "operator package's Depends"
+# One file for players: the program inside, dependencies on the distribution's packages only.
+operator_depends=$(dpkg-deb -f "$operator" Depends)
+echo "operator's Depends: $operator_depends"
+[[ $operator_depends != *"launcher"* ]] || fail "operator package depends on the program's package"
+for d in libqt6webenginecore6 libqt6widgets6 libcurl4 qt6-qpa-plugins \
+         "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei"; do
+  [[ $operator_depends == *"$d"* ]] || fail "operator package does not depend on $d"
+done
 dpkg-deb -c "$operator" >"$work/operator"
-for f in ./usr/share/dragon-client/config.zip ./usr/games/dragon-client \
+for f in ./usr/lib/dragon-client/Launcher ./usr/share/dragon-client/config.zip ./usr/games/dragon-client \
          ./usr/share/applications/com.example.dragon.desktop \
          ./usr/share/icons/hicolor/128x128/apps/com.example.dragon.png; do
   grep -q " $f\$" "$work/operator" || { cat "$work/operator"; fail "operator package lacks $f"; }
@@ -95,6 +104,10 @@ desktop-file-validate "$work/operator-root/usr/share/applications/com.example.dr
 appstreamcli validate --pedantic --no-net \
   "$work/operator-root/usr/share/metainfo/com.example.dragon.metainfo.xml" || fail "operator's metainfo"
 cmp -s "$demo" "$work/operator-root/usr/share/dragon-client/config.zip" || fail "operator's config.zip"
+grep -qx 'StartupWMClass=dragon-client' "$work/operator-root/usr/share/applications/com.example.dragon.desktop" ||
+  fail "operator's entry lacks its window class"
+grep -q 'LAUNCHER_CLIENT_NAME=dragon-client LAUNCHER_CLIENT_ICON=/usr/share/icons/hicolor/128x128/apps/com.example.dragon.png exec /usr/lib/dragon-client/Launcher' \
+  "$work/operator-root/usr/games/dragon-client" || fail "operator's command"
 lint "$operator"
 
 folder=$out/dragon-client
@@ -127,16 +140,27 @@ entry=$work/data/applications/com.example.dragon.desktop
 desktop-file-validate "$entry" || fail "installed entry"
 grep -qxF "Path=$moved" "$entry" || { cat "$entry"; fail "installed entry's working directory"; }
 grep -qxF 'Name=龙域传说 & more' "$entry" || { cat "$entry"; fail "installed entry's name"; }
-grep -qxF "Exec=\"$work/my games & 100%% 'real' \\\\\$HOME/run.sh\"" "$entry" ||
+grep -qxF "Exec=/bin/sh \"$work/my games & 100%% 'real' \\\\\$HOME/run.sh\"" "$entry" ||
   { cat "$entry"; fail "installed entry's command"; }
 echo "bundle ok: $(du -sh "$folder" | cut -f1), archive $(du -h "$out/dragon-client.tar.gz" | cut -f1)"
+
+# Defaults alone (no title, icon, id, maintainer): a package lintian passes, with an icon for
+# the entry that names one.
+"$source/scripts/bundle.sh" --package "$demo" --program "$prefix/bin/Launcher" --no-portable \
+  --out "$work/bundle4" >"$work/bundle4.log" 2>&1 || { cat "$work/bundle4.log"; fail "bundle.sh with defaults"; }
+plain=$(ls "$work"/bundle4/game_*.deb)
+dpkg-deb -c "$plain" >"$work/plain"
+icon_id=$(dpkg-deb -c "$plain" | sed -n 's|.*/usr/share/applications/\(.*\)\.desktop$|\1|p')
+grep -qE " \./usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/$icon_id\.png\$" "$work/plain" ||
+  { cat "$work/plain"; fail "package made with defaults has no icon"; }
+lint "$plain"
 
 # The check is never skipped: a broken package is refused, and so is a program that cannot
 # check it.
 printf 'not a zip at all, but long enough to look like one' >"$work/broken.zip"
 if "$source/scripts/bundle.sh" --package "$work/broken.zip" --program "$prefix/bin/Launcher" \
      --no-portable --out "$work/bundle2" 2>/dev/null; then fail "broken package bundled"; fi
-[ ! -e "$work/bundle2/game_${version}_all.deb" ] || fail "broken package's .deb made"
+! ls "$work"/bundle2/game_*.deb >/dev/null 2>&1 || fail "broken package's .deb made"
 printf '#!/bin/sh\necho "Launcher 9.9"\n[ "$1" = --version ] || exit 127\n' >"$work/nochecker"
 chmod 755 "$work/nochecker"
 if "$source/scripts/bundle.sh" --package "$demo" --program "$work/nochecker" --no-portable \

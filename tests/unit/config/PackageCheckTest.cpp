@@ -342,6 +342,31 @@ TEST_F(PackageCheck, SignatureBeforeTheGlobalHeaderHidesIt) {
   EXPECT_NE(Problems(report).find("UTF-8 signature"), std::string::npos) << Problems(report);
 }
 
+// trustedHosts entries the program cannot use are errors with their fix; a key given twice says
+// which value is read; an all-ASCII file that only starts with a UTF-8 signature is not "UTF-8 text".
+TEST_F(PackageCheck, TrustedHostsDuplicatesAndASignatureAlone) {
+  Package package;
+  package.settings["global"]["trustedHosts"] =
+      "game.example.net, https://s12.example.net:8443/g *.gm.example.org,pay:81 my_host.net 游戏.cn";
+  Report report = CheckBytes(package.Zip());
+  const std::string problems = Problems(report);
+  EXPECT_EQ(report.ExitCode(), 1) << problems;
+  for (const char* expected :
+       {"\"https://s12.example.net:8443/g\" is not a host name", "write the host only: s12.example.net",
+        "\"pay:81\" is not a host name", "write the host only: pay", "\"my_host.net\" is not a host name",
+        "write the host only: game.example.net"})
+    EXPECT_NE(problems.find(expected), std::string::npos) << expected << "\n" << problems;
+  EXPECT_EQ(problems.find("\"game.example.net\" is not"), std::string::npos) << problems;
+  EXPECT_EQ(problems.find("*.gm.example.org"), std::string::npos) << problems;
+
+  Package twice;
+  twice.settingsText = "\xEF\xBB\xBF\n" + twice.SettingsText() + "[global]\ntitle=Second\n";
+  report = CheckBytes(twice.Zip());
+  EXPECT_NE(Problems(report).find("[global] title: is given more than once: the last one (\"Second\") is read"),
+            std::string::npos) << Problems(report);
+  EXPECT_EQ(Problems(report).find("UTF-8 text"), std::string::npos) << Problems(report);
+}
+
 // The commonest ways an archive tool misplaces the members: each names the member it holds and
 // what the program expects instead.
 TEST_F(PackageCheck, MisplacedMembersAreNamed) {

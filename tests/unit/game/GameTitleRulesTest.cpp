@@ -33,6 +33,13 @@ TEST(CompletedPages, Classify) {
   EXPECT_EQ(ClassifyCompletedPage("http://192.168.1.5/x", "/game/"), CompletedPage::LocalDevice);
   EXPECT_EQ(ClassifyCompletedPage("http://g.example/GAME/x", "/game/"), CompletedPage::Ignored);
   EXPECT_EQ(ClassifyCompletedPage("http://192.168.2.5/", "/game/"), CompletedPage::Ignored);
+  // A frame's document by its whole address, query included, once it is trusted.
+  EXPECT_EQ(ClassifyCompletedPage("http://s12.g.example/x?srv=/game/", "/game/", false), CompletedPage::Game);
+  EXPECT_EQ(ClassifyCompletedPage("http://192.168.1.5/x", "/game/", false), CompletedPage::Ignored);
+  // An untrusted document is shown but never attached or titling, wherever its marker stands.
+  EXPECT_EQ(ClassifyCompletedPage("http://ads.example/game/x", "/game/", false, false), CompletedPage::ShowOnly);
+  EXPECT_EQ(ClassifyCompletedPage("http://ads.example/game/x", "/game/", true, false), CompletedPage::ShowOnly);
+  EXPECT_EQ(ClassifyCompletedPage("http://192.168.1.5/x", "/game/", true, false), CompletedPage::Ignored);
 }
 
 TEST(ServerTitle, MarkerTableAndSuffixes) {

@@ -52,30 +52,47 @@ TEST(GameAddress, OnlyWebAddressesAreHandedOver) {
     EXPECT_EQ(DecideLoginNavigation(c.url, c.header), c.decision) << c.url << " / " << c.header;
 }
 
-TEST(GameAddress, FramesHandOverOnlyOnTheTopSiteOrThePlayersAction) {
-  const std::string top = "http://www.op.com/login";
+TEST(GameAddress, FramesHandOverForTheLoginSiteTheProgramOrThePlayersInputInside) {
+  const std::string login = "http://www.op.com/login";
   const struct {
     const char* url;
     bool topFrame;
-    bool playerActed;
+    const char* initiator;
+    bool playerActedThere;
     LoginNavigation decision;
   } cases[] = {
-      {"http://s1.op.com/game/enter?sid=1", true, false, LoginNavigation::Take},
-      {"http://s1.op.com/game/enter?sid=1", false, false, LoginNavigation::Take},  // same site
-      {"http://ads.net/x?to=/game/enter", false, false, LoginNavigation::Pass},   // an ad by itself
-      {"http://ads.net/x?to=/game/enter", false, true, LoginNavigation::Take},    // the player clicked
-      {"http://ads.net/x?to=/game/enter", true, false, LoginNavigation::Take},    // the top itself
-      {"file:///game/enter", false, true, LoginNavigation::Refuse},
-      {"http://ads.net/x", false, false, LoginNavigation::Pass},
+      {"http://s1.op.com/game/enter?sid=1", true, "http://ads.net", false, LoginNavigation::Take},  // the top
+      {"http://s1.op.com/game/enter?sid=1", false, "http://ads.net", false, LoginNavigation::Take},  // login site
+      {"http://s9.other.net/game/enter", false, "http://www.op.com", false, LoginNavigation::Take},  // put there
+      {"http://s9.other.net/game/enter", false, "", false, LoginNavigation::Take},  // the program's load
+      // An advertisement that reloads itself is never armed by input elsewhere in the page.
+      {"http://ads.net/x?to=/game/enter", false, "http://ads.net", false, LoginNavigation::Pass},
+      // A third-party login frame after the player's click inside it.
+      {"http://s9.other.net/game/enter", false, "https://xui.ptlogin2.qq.com", true, LoginNavigation::Take},
+      {"http://ads.net/x?to=/game/enter", true, "http://ads.net", false, LoginNavigation::Take},
+      {"file:///game/enter", false, "http://www.op.com", true, LoginNavigation::Refuse},
+      {"http://ads.net/x", false, "http://www.op.com", true, LoginNavigation::Pass},
   };
   for (const auto& c : cases) {
     NavigationFacts facts;
     facts.topFrame = c.topFrame;
-    facts.topAddress = top;
-    facts.playerActed = c.playerActed;
+    facts.loginAddress = login;
+    facts.initiator = c.initiator;
+    facts.playerActedThere = c.playerActedThere;
     EXPECT_EQ(DecideLoginNavigation(c.url, "/game/enter", facts), c.decision)
-        << c.url << " top " << c.topFrame << " acted " << c.playerActed;
+        << c.url << " top " << c.topFrame << " from " << c.initiator << " acted " << c.playerActedThere;
   }
+  // Input in the page whose document the program does not know yet holds a frame's game address.
+  NavigationFacts facts;
+  facts.topFrame = false;
+  facts.loginAddress = login;
+  facts.initiator = "http://ads.net";
+  facts.playerActed = true;
+  facts.inputPlaceKnown = false;
+  EXPECT_EQ(DecideLoginNavigation("http://ads.net/x?to=/game/enter", "/game/enter", facts), LoginNavigation::Wait);
+  EXPECT_EQ(DecideLoginNavigation("http://ads.net/x", "/game/enter", facts), LoginNavigation::Pass);
+  facts.inputPlaceKnown = true;
+  EXPECT_EQ(DecideLoginNavigation("http://ads.net/x?to=/game/enter", "/game/enter", facts), LoginNavigation::Pass);
 }
 
 TEST(Unhide, BlankAndJavacriptStayHidden) {

@@ -165,15 +165,18 @@ TEST_F(HttpClientTest, AZeroByteEndsItsOwnChunkOnly) {
   }
 }
 
-TEST_F(HttpClientTest, ContentEncodingIsNotDecoded) {
-  for (const char* encoding : {"gzip", "deflate"}) {
-    // Not actually compressed: decoding would fail the request.
-    RawHttpServer server(
-        Answer(200, "plain bytes", std::string("Content-Encoding: ") + encoding + "\r\n"));
+TEST_F(HttpClientTest, RepliesSentCompressedAreDecoded) {
+  // The request offers gzip and deflate; the reply is the server's text, not its encoding.
+  const std::string text = "counted: 00:11:22:33:44:55 " + std::string(3000, 'x') + " end";
+  for (const bool gzip : {true, false}) {
+    SCOPED_TRACE(gzip ? "gzip" : "deflate");
+    RawHttpServer server(Answer(200, Compressed(text, gzip),
+                                std::string("Content-Encoding: ") + (gzip ? "gzip" : "deflate") +
+                                    "\r\n"));
     CHttpClient client(kAgent);
     std::string reply;
-    EXPECT_EQ(client.Get(server.Url("/").c_str(), nullptr, reply), 0) << encoding;
-    EXPECT_EQ(reply, "plain bytes");
+    EXPECT_EQ(client.Get(server.Url("/").c_str(), nullptr, reply), 0);
+    EXPECT_EQ(reply, text);
   }
 }
 

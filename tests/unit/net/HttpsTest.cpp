@@ -102,4 +102,25 @@ TEST_F(HttpsTest, UntrustedChainIsRefused) {
   }
 }
 
+TEST_F(HttpsTest, AFailingTlsLookupSaysWhyOnce) {
+  // The report is once per process: the lookups run in a process of their own.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto lookups = [] {
+    net::SetHttpTrustedCaFile(caFile);
+    TlsServer server(certificates->selfSignedCert, certificates->selfSignedKey);
+    CHttpClient client("TlsAgent");
+    std::string reply;
+    std::string body;
+    const bool failed = client.Get(server.Url("/count?session=secret").c_str(), nullptr, reply) == 1 &&
+                        FetchUrl(server.Url("/api?session=secret").c_str(), body) ==
+                            FetchOutcome::TransportFailure &&
+                        client.Get(server.Url("/again").c_str(), nullptr, reply) == 1;
+    std::exit(failed ? 0 : 1);
+  };
+  // One line: the reason libcurl gives, the site without the address's path, the CA file used.
+  EXPECT_EXIT(lookups(), ::testing::ExitedWithCode(0),
+              "^Launcher: HTTPS lookups fail: [^\n]*certificate[^\n]* \\(https://127\\.0\\.0\\.1:[0-9]+; "
+              "certificate authorities from /tmp/launcher-ca-[A-Za-z0-9]+\\)\n$");
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
-// Which frames may drive window.external, where pages may navigate, which operator links open,
-// and the counting behind stopping script dialogs and reloading dead pages.
+// Address pieces, where pages may navigate, which operator links open, and the counting behind
+// stopping script dialogs and reloading dead pages.
 #include <gtest/gtest.h>
 
 #include "core/skin/SkinRules.h"
@@ -8,105 +8,6 @@
 namespace {
 
 using namespace pagerules;
-
-// A sub-frame's document: `frame` is the address it was loaded from, `top` the top document's.
-struct TrustCase {
-  const char* top;
-  const char* frame;
-  bool trusted;
-};
-
-TrustRule Rule() {
-  TrustRule rule;
-  rule.homeAddress = "http://portal.game.cn/enter?sid=1";
-  rule.markers = {"/game/s", "", "login.game.cn/servers"};
-  rule.trustedHosts = ParseHostList("Pay.Partner.com, *.gm-widgets.org");
-  return rule;
-}
-
-class FrameTrustTest : public ::testing::TestWithParam<TrustCase> {};
-
-TEST_P(FrameTrustTest, Decides) {
-  const TrustCase& c = GetParam();
-  EXPECT_EQ(IsTrustedFrame(Rule(), c.top, c.frame), c.trusted) << c.top << " / " << c.frame;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Frames, FrameTrustTest,
-    ::testing::Values(
-        TrustCase{"http://portal.game.cn/", "http://10.0.0.5:8080/game/s12?u=1", true},  // marker in path
-        TrustCase{"http://portal.game.cn/", "https://login.game.cn/servers", true},  // marker in host+path
-        TrustCase{"http://portal.game.cn/", "http://cdn.game.cn/frame", true},  // same site as the top
-        TrustCase{"http://www.game.com.cn/", "http://pay.game.com.cn/", false},  // top is not home
-        TrustCase{"http://portal.game.cn/", "http://ads.example.com/x", false},
-        TrustCase{"http://portal.game.cn/", "http://game.cn.evil.com/x", false},
-        TrustCase{"http://portal.game.cn/", "http://evil.com/?r=portal.game.cn", false},
-        // Markers count only in the place: never in the query, the fragment or the userinfo.
-        TrustCase{"http://portal.game.cn/", "http://ads.example.com/ad.html?next=/game/s12", false},
-        TrustCase{"http://portal.game.cn/", "http://ads.example.com/ad.html#/game/s12", false},
-        TrustCase{"http://portal.game.cn/", "http://ads.example.com/ad2.html#/hiddengame/?sid=9999", false},
-        TrustCase{"http://portal.game.cn/", "http://login.game.cn%2Fservers@ads.example.com/", false},
-        TrustCase{"http://portal.game.cn/", "https://pay.partner.com/order", true},  // trusted host
-        TrustCase{"http://portal.game.cn/", "https://PAY.partner.com:8443/order", true},
-        TrustCase{"http://portal.game.cn/", "https://shop.pay.partner.com/", false},  // exact only
-        TrustCase{"http://portal.game.cn/", "https://chat.gm-widgets.org/w", true},  // "*." pattern
-        TrustCase{"http://portal.game.cn/", "https://gm-widgets.org/w", false},
-        TrustCase{"http://portal.game.cn/", "https://evilgm-widgets.org/w", false},
-        TrustCase{"http://portal.game.cn/", "http://user@ads.example.com@portal.game.cn/", true},
-        TrustCase{"http://portal.game.cn/", "http://portal.game.cn@ads.example.com/", false},
-        TrustCase{"http://portal.game.cn/", "about:blank", false},
-        TrustCase{"http://portal.game.cn/", "file:///portal.game.cn/x", false},
-        // A top document taken to another site trusts no frame of its own site.
-        TrustCase{"http://ads.example.com/landing", "http://ads.example.com/x", false},
-        TrustCase{"http://127.0.0.1:8000/", "http://localhost:8000/x", false}));
-
-TEST(TopTrust, FollowsTheHomeSiteTrustedHostsAndMarkers) {
-  const TrustRule rule = Rule();
-  EXPECT_TRUE(IsTrustedTop(rule, "http://portal.game.cn/play"));
-  EXPECT_TRUE(IsTrustedTop(rule, "https://www.game.cn/other"));  // same site, other host
-  EXPECT_TRUE(IsTrustedTop(rule, "http://10.0.0.5/game/s12"));   // marker in the path
-  EXPECT_TRUE(IsTrustedTop(rule, "https://pay.partner.com/"));
-  EXPECT_FALSE(IsTrustedTop(rule, "http://ads.example.com/landing"));
-  EXPECT_FALSE(IsTrustedTop(rule, "http://ads.example.com/landing?to=/game/s12"));
-  EXPECT_FALSE(IsTrustedTop(rule, "file:///portal.game.cn/"));
-  EXPECT_FALSE(IsTrustedTop(rule, "about:blank"));
-  TrustRule local;
-  local.homeAddress = "http://127.0.0.1:8000/game";
-  EXPECT_TRUE(IsTrustedTop(local, "http://127.0.0.1:9000/x"));
-  EXPECT_FALSE(IsTrustedTop(local, "http://localhost:8000/x"));
-  EXPECT_FALSE(IsTrustedTop(TrustRule{}, "http://127.0.0.1:8000/"));  // nothing handed over
-}
-
-// While a load is pending the engine's two addresses of the top document differ, and only one
-// of them is the document that runs: it must be trusted whichever one it is.
-TEST(TopTrust, APendingLoadIsJudgedByBothAddresses) {
-  const TrustRule rule = Rule();
-  const struct {
-    const char* shown;
-    const char* entry;
-    bool trusted;
-  } cases[] = {
-      {"http://portal.game.cn/play", "http://portal.game.cn/play", true},
-      {"http://portal.game.cn/play", "http://portal.game.cn/other", true},  // game to game
-      // The program loads the game while an advertisement that took the top still runs.
-      {"http://portal.game.cn/play", "http://ads.example.com/landing", false},
-      // Back from the game towards the advertisement: the entry is already the advertisement.
-      {"http://ads.example.com/landing", "http://portal.game.cn/play", false},
-      // Before the first web document the entry names nothing.
-      {"http://portal.game.cn/play", "", true},
-      {"http://portal.game.cn/play", "about:blank", true},
-      {"http://ads.example.com/landing", "", false},
-      {"about:blank", "http://portal.game.cn/play", false},
-  };
-  for (const auto& c : cases) {
-    const TopDocument top{c.shown, c.entry};
-    EXPECT_EQ(IsTrustedTop(rule, top), c.trusted) << c.shown << " / " << c.entry;
-    // A frame of the top's site is trusted exactly when that top is.
-    EXPECT_EQ(IsTrustedFrame(rule, top, "http://cdn.game.cn/frame"), c.trusted) << c.shown << " / " << c.entry;
-    // A frame trusted by its own place needs no trusted top.
-    EXPECT_TRUE(IsTrustedFrame(rule, top, "http://10.0.0.5/game/s12")) << c.shown << " / " << c.entry;
-  }
-}
 
 TEST(Place, KeepsSchemeHostPortAndPathOnly) {
   EXPECT_EQ(PlaceOf("HTTP://User:pw@Game.CN:8080/a/B?q=1#f"), "http://game.cn:8080/a/B");

@@ -61,7 +61,7 @@ class BehaviourTest : public QObject {
     // A channel of this test's own, apart from any game window running on the machine.
     channelName = QStringLiteral("launcher-behaviour-test-%1").arg(QCoreApplication::applicationPid());
     qputenv("LAUNCHER_COMMAND_CHANNEL", channelName.toUtf8());
-    if (!DemoSiteProcess::Built()) QSKIP("demo site not built");
+    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
     QVERIFY2(site.Start({"--chat-url", "about:blank"}), "the demo site did not start");
   }
 

@@ -72,11 +72,36 @@ class BridgeTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (!DemoSiteProcess::Built()) QSKIP("demo site not built");
+    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
     QVERIFY2(site.Start({"--chat-url", "about:blank"}) &&
                  chatSite.Start({"--gm-name", "GM阿青", "--gm-newmsg-after", "300"}),
              "the demo site did not start");
   }
+  // A portal whose own address holds no marker, with the game in a frame of another host whose
+  // address holds it in its query only: the game area shows the game (never black), and the
+  // frame has its bridge.
+  void aPortalWithoutTheMarkerShowsTheGameFrameOfAnotherHost() {
+    TestHttpServer pages;
+    pages.Page("/portal", "<!DOCTYPE html><html><body style='margin:0;background:#10141c;color:#9aa'>"
+                          "<p>公告：今晚八点开启新服</p><iframe src='" +
+                              pages.Url("/frame?entry=/play/game&sid=5", "localhost") +
+                              "' style='position:absolute;left:100px;top:80px;width:300px;height:200px;border:0'>"
+                              "</iframe></body></html>");
+    pages.Page("/frame", "<!DOCTYPE html><html><body style='margin:0;background:rgb(58,123,213)'><script>"
+                                   "window.external.JsCallClient('6', 'frame-title', '');</script></body></html>");
+    Session session;
+    QVERIFY(session.Open(Settings(site), pages.Url("/portal")));
+    CWebBrowserEx* browser = session.dialog()->GetBrowser();
+    QTRY_VERIFY_WITH_TIMEOUT(browser->view()->isVisible(), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Qt8(session.dialog()->GetTitleText()).endsWith("frame-title"), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          const QImage shot = browser->view()->grab().toImage();
+          return shot.pixelColor(250, 180) == QColor(58, 123, 213) && shot.pixelColor(50, 300) == QColor(16, 20, 28);
+        }(),
+        kPageTimeoutMs);
+  }
+
 
   void titleCommand() {
     struct Case {

@@ -25,7 +25,7 @@ class ChatTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (!DemoSiteProcess::Built()) QSKIP("demo site not built");
+    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
     QVERIFY2(site.Start({"--gm-name", "GM阿青"}), "the demo site did not start");
   }
 
@@ -74,6 +74,22 @@ class ChatTest : public QObject {
     QVERIFY(chat->closeButton == nullptr);
     QVERIFY(chat->browser != nullptr);
     QTRY_COMPARE_WITH_TIMEOUT(chat->windowTitle(), QString("GM阿青"), kPageTimeoutMs);
+  }
+
+  // An operator whose chat address answers with a redirect to the GM service's own host: the
+  // chat page there still names the GM (its window.external calls are honoured).
+  void aChatAddressRedirectedToAnotherHostKeepsItsBridge() {
+    DemoSiteProcess gm;
+    TestHttpServer redirector;
+    QVERIFY2(gm.Start({"--gm-name", "GM阿青", "--chat-url", QString::fromStdString(redirector.Url("/gm"))}),
+             "the demo site did not start");
+    redirector.Redirect("/gm", "http://localhost:" + std::to_string(gm.Port()) + std::string(demo::kChatPath) + "?skey=1");
+    Session session;
+    QVERIFY(session.Open(Settings(Button(1, 5, 9, -30, 5), 1, gm), GameAddress(gm)));
+    CGmChatWnd* chat = session.dialog()->GetChatWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(chat->windowTitle(), QString("GM阿青"), kPageTimeoutMs);
+    QCOMPARE(chat->browser->view()->url().host(), QStringLiteral("localhost"));
+    QVERIFY(redirector.Hits("/gm") >= 1);
   }
 
   void paintingAndTitle() {

@@ -174,7 +174,7 @@ class DesktopTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (!DemoSiteProcess::Built()) QSKIP("demo site not built");
+    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
     QVERIFY2(site.Start({"--chat-url", "about:blank"}), "the demo site did not start");
     QVERIFY2(!QStandardPaths::findExecutable("xdotool").isEmpty(), "xdotool is missing");
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), kWindowTimeoutMs);

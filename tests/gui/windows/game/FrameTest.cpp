@@ -87,7 +87,7 @@ class FrameTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (!DemoSiteProcess::Built()) QSKIP("demo site not built");
+    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
     QVERIFY2(site.Start({"--chat-url", "about:blank"}), "the demo site did not start");
     pages = std::make_unique<TestHttpServer>();
     const std::string game = pages->Url(std::string(demo::kMaxHeader) + "/frame?sid=12&u=1", "localhost");

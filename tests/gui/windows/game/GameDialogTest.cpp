@@ -63,7 +63,7 @@ class GameDialogTest : public QObject {
  private slots:
   void initTestCase() {
     logPath = siteDir.path() + "/site.log";
-    if (!DemoSiteProcess::Built()) QSKIP("the demo site is not built");
+    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
     QVERIFY2(site.Start({"--log", logPath}), "the demo site did not start");
   }
   void init() { messages = std::make_unique<MessageRecorder>(); }
@@ -154,11 +154,11 @@ class GameDialogTest : public QObject {
         kPageTimeout);
     QVERIFY(!browser->view()->isVisible());
     QCOMPARE(Qt8(dialog->GetTitleText()), QString::fromUtf8("龙域白虎堂"));
-    dialog->OnDocumentComplete(QString::fromStdString(site.Url("/play/game?serverid=3&")), true, nullptr);
+    dialog->OnDocumentComplete(QString::fromStdString(site.Url("/play/game?serverid=3&")), true, nullptr, true);
     QVERIFY(!browser->view()->isVisible());
     QCOMPARE(Qt8(dialog->GetTitleText()), QString::fromUtf8("龙域白虎堂"));
     // A device page of the local network shows without touching the title.
-    dialog->OnDocumentComplete("http://192.168.1.1/setup?serverid=3&", true, nullptr);
+    dialog->OnDocumentComplete("http://192.168.1.1/setup?serverid=3&", true, nullptr, true);
     QVERIFY(browser->view()->isVisible());
     QCOMPARE(Qt8(dialog->GetTitleText()), QString::fromUtf8("龙域白虎堂"));
   }

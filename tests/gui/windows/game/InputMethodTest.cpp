@@ -59,7 +59,7 @@ class InputMethodTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (!DemoSiteProcess::Built()) QSKIP("the demo site is not built");
+    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
     QVERIFY2(site.Start(), "the demo site did not start");
   }
 

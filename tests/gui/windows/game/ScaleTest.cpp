@@ -239,7 +239,7 @@ class ScaleTest : public QObject {
  private slots:
   void initTestCase() {
     qInfo("scale %g (QT_SCALE_FACTOR=%s)", Factor(), qgetenv("QT_SCALE_FACTOR").constData());
-    if (!DemoSiteProcess::Built()) QSKIP("the demo site is not built");
+    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
     QVERIFY2(site.Start(), "the demo site did not start");
     const QByteArray asked = qgetenv("QT_SCALE_FACTOR");
     if (!asked.isEmpty()) QCOMPARE(Factor(), asked.toDouble());

@@ -70,7 +70,7 @@ class SetUpTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (!DemoSiteProcess::Built()) QSKIP("demo site not built");
+    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
   }
 
   void gamePageAndWindowDoNotWaitForTheApi() {
@@ -201,7 +201,7 @@ class SetUpTest : public QObject {
           break;
         case 'P':
           dialog->OnDocumentComplete(
-              QString::fromStdString(site.Url("/qualified?serverid=12&skey=1012&uid=7")), true, nullptr);
+              QString::fromStdString(site.Url("/qualified?serverid=12&skey=1012&uid=7")), true, nullptr, true);
           break;
         case 'S':
           dialog->OnServerNameLookup(Answer("白虎堂"));

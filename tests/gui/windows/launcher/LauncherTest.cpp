@@ -27,6 +27,33 @@ std::string Encoded(const std::string& address) {
   return QUrl::toPercentEncoding(QString::fromStdString(address)).toStdString();
 }
 
+// A login page with an account field, an advertisement that moves a frame of its own to an
+// address with the game header every 0.7 s, and the page's own server link.
+const char kLoginWithAd[] = R"HTML(<!DOCTYPE html><html><body style="margin:0;background:#1b1b24;color:#ccc">
+<input id="account" style="position:absolute;left:0;top:0;width:200px;height:30px">
+<iframe src="AD" style="position:absolute;left:0;top:60px;width:200px;height:100px;border:0"></iframe>
+<div id="enter" style="position:absolute;left:220px;top:0;width:120px;height:60px;background:#345"
+     onclick="location.href = '/game/enter?serverid=1'">进入游戏</div>
+<script>window.ticks = 0; addEventListener('message', function (e) { if (e.data === 'tick') ++window.ticks; });</script>
+</body></html>)HTML";
+
+const char kReloadingAd[] = R"HTML(<!DOCTYPE html><html><body style="margin:0;background:#333">
+<iframe id="inner" src="about:blank" style="border:0;width:200px;height:100px"></iframe><script>
+var n = 0;
+setInterval(function () {
+  document.getElementById('inner').src = '/ads/inner?to=/game/enter&n=' + (++n);
+  window.top.postMessage('tick', '*');
+}, 700);
+</script></body></html>)HTML";
+
+// A login page with a third-party login frame that leads to the game on the player's click.
+const char kLoginWithQqFrame[] = R"HTML(<!DOCTYPE html><html><body style="margin:0;background:#10141c">
+<iframe src="QQ" style="position:absolute;left:0;top:0;width:300px;height:150px;border:0"></iframe></body></html>)HTML";
+
+const char kQqFrame[] = R"HTML(<!DOCTYPE html><html><body style="margin:0">
+<div style="width:300px;height:150px;background:#2a5" onclick="location.href = 'GAME'">授权并登录</div>
+</body></html>)HTML";
+
 }  // namespace
 
 class LauncherTest : public QObject {
@@ -58,7 +85,7 @@ class LauncherTest : public QObject {
  private slots:
   void initTestCase() {
     logPath = siteDir.path() + "/site.log";
-    if (!DemoSiteProcess::Built()) QSKIP("the demo site is not built");
+    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
     QVERIFY2(site.Start({"--log", logPath}), "the demo site did not start");
   }
 
@@ -136,6 +163,52 @@ class LauncherTest : public QObject {
     for (const QString& line : SiteLog().split('\n'))
       QVERIFY2(!(line.contains("\"path\":\"/game/enter\"") && line.contains("1003")),
                qPrintable(line));
+  }
+
+  // The player types into the login page while an advertisement moves its own frame to the game
+  // header's address: never taken. The page's own link then is.
+  void anAdvertisementMovingWhileThePlayerTypesIsNeverTaken() {
+    TestHttpServer pages;
+    QString login = QString::fromUtf8(kLoginWithAd);
+    login.replace("AD", QString::fromStdString(pages.Url("/ads/outer", "ads.localhost")));
+    pages.Page("/login", login.toStdString());
+    pages.Page("/ads/outer", kReloadingAd);
+    pages.Page("/ads/inner", "<html><body style='background:#555'>ad</body></html>");
+    pages.Page("/game/enter", "<html><body>game</body></html>");
+    QVERIFY(frame.Start(LoginPackage("/game/enter", pages.Url("/login"))));
+    CWebBrowserEx* browser = Inner()->GetBrowsers().at(0);
+    QWebEnginePage* page = browser->view()->page();
+    QTRY_VERIFY_WITH_TIMEOUT(EvalJs(page, "window.ticks").toInt() > 0, kPageTimeout);
+    QVERIFY(ClickPageUntil(browser, QPoint(100, 15),
+                           [&] { return EvalJs(page, "document.activeElement.id").toString() == "account"; }));
+    // Keys go on through five of the advertisement's moves.
+    const int start = EvalJs(page, "window.ticks").toInt();
+    int typed = 0;
+    while (EvalJs(page, "window.ticks").toInt() < start + 5) {
+      QTest::keyClick(browser->view()->focusProxy(), Qt::Key_A);
+      ++typed;
+      QVERIFY(QTest::qWaitFor([&] { return FieldValue(page, "#account").size() >= typed; }, kPageTimeout));
+    }
+    QVERIFY(pages.Hits("/ads/inner") > 0);
+    QVERIFY(Inner()->GetGameUrl().empty());
+    // Positive control: the login page's own link is taken.
+    QVERIFY(ClickPageUntil(browser, QPoint(280, 30), [&] { return !Inner()->GetGameUrl().empty(); }));
+    QCOMPARE(Inner()->GetGameUrl(), pages.Url("/game/enter?serverid=1"));
+  }
+
+  // A third-party login frame of another site leads to the game on the player's click inside it.
+  void aLoginFrameOfAnotherSiteHandsOverAfterTheClickInsideIt() {
+    TestHttpServer pages;
+    const std::string game = pages.Url("/game/enter?serverid=9", "s9.other.localhost");
+    QString login = QString::fromUtf8(kLoginWithQqFrame);
+    login.replace("QQ", QString::fromStdString(pages.Url("/xlogin", "xui.qq.localhost")));
+    pages.Page("/login", login.toStdString());
+    pages.Page("/xlogin", QString::fromUtf8(kQqFrame).replace("GAME", QString::fromStdString(game)).toStdString());
+    QVERIFY(frame.Start(LoginPackage("/game/enter", pages.Url("/login"))));
+    CWebBrowserEx* browser = Inner()->GetBrowsers().at(0);
+    QTRY_VERIFY_WITH_TIMEOUT(pages.Hits("/xlogin") > 0, kPageTimeout);
+    QVERIFY(ClickPageUntil(browser, QPoint(150, 75), [&] { return !Inner()->GetGameUrl().empty(); }));
+    QCOMPARE(Inner()->GetGameUrl(), game);
   }
 
   void qqLoginLookAlikesAreNotTaken_data() {
