@@ -7,6 +7,8 @@
 # job for comparison. On the launcher path it shows the login page in a view of its own and hands
 # the game address to a new view, as the program does; the engine keeping one view that simply
 # goes on to the game page is measured too and shown on a row of its own ("in place").
+# Last, the direct path once more while another copy of the program runs (holding the first
+# profile slot, so each timed run takes the second): a second copy's start-up beside the first's.
 # Usage: bench/startup.sh [build dir] [runs] [API answer times in ms, e.g. "0 300"; -1 is an API
 # that accepts and never answers].
 # Needs a display (or runs itself under xvfb-run).
@@ -21,7 +23,9 @@ fi
 . scripts/webengine-env.sh
 WORK=$(mktemp -d)
 SITE_PID=
+RESIDENT_PID=
 cleanup() {
+  [ -n "$RESIDENT_PID" ] && kill "$RESIDENT_PID" 2>/dev/null
   [ -n "$SITE_PID" ] && kill "$SITE_PID" 2>/dev/null
   wait 2>/dev/null || true
   rm -rf "$WORK"
@@ -81,6 +85,7 @@ measure() {
     cat <&3 >/dev/null
     exec 3<&-
   fi
+  cat "$WORK/out" >>"$WORK/all.out"
   echo "$(((t1 - t0) / 1000000)) $pss"
 }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
@@ -107,7 +112,8 @@ prepare() {
   CHAT="$SITE/gm/chat?skey=s1012"
 }
 program_direct() {
-  cd "$WORK/direct" && XDG_DATA_HOME="$WORK/data" QT_LOGGING_RULES="launcher.game.debug=true" \
+  cd "$WORK/direct" && XDG_DATA_HOME="$WORK/data" \
+    QT_LOGGING_RULES="launcher.game.debug=true;launcher.web.info=true" \
     exec "$BUILD/Launcher"
 }
 program_launcher() {
@@ -161,6 +167,50 @@ for delay in $DELAYS; do
   read -r et ek eb eo en < <(series "loaded:" engine_in_place)
   row "$api" "in place" "$et" "$pt" "$ek" "$pk"
 done
+
+# A second copy: the same direct runs while a first copy stays on its game page. Beside a copy
+# of another profile (another data folder) the timed copies keep the first slot: that column
+# tells the cost of sharing the machine from the cost of being a second copy.
+start_site 0
+prepare
+resident() {
+  local data=$1
+  (cd "$WORK/direct" && XDG_DATA_HOME="$data" QT_LOGGING_RULES="launcher.game.debug=true" \
+    exec "$BUILD/Launcher" >"$WORK/resident.out" 2>&1) &
+  RESIDENT_PID=$!
+  until grep -q "game page complete:" "$WORK/resident.out"; do
+    kill -0 "$RESIDENT_PID" 2>/dev/null || { echo "the resident copy ended early" >&2; exit 1; }
+    sleep 0.05
+  done
+}
+end_resident() {
+  kill -TERM "$RESIDENT_PID" 2>/dev/null || true
+  wait "$RESIDENT_PID" 2>/dev/null || true
+  RESIDENT_PID=
+}
+# The median time the last series' runs took to find and lock their slot, in microseconds.
+slot_us() { grep -o 'taken in [0-9]* us' "$WORK/all.out" | awk '{print $3}' | median; }
+: >"$WORK/all.out"
+read -r ft fk _ < <(series "game page complete:" program_direct)
+fs=$(slot_us)
+resident "$WORK/other-data"
+: >"$WORK/all.out"
+read -r ot ok _ < <(series "game page complete:" program_direct)
+os=$(slot_us)
+end_resident
+resident "$WORK/data"
+: >"$WORK/all.out"
+read -r st sk _ < <(series "game page complete:" program_direct)
+ss=$(slot_us)
+grep -q 'webengine-2"' "$WORK/out" || { echo "the timed copies did not take the second slot" >&2; exit 1; }
+end_resident
+echo
+echo "second copy (direct, API at 0 ms; medians): alone, beside a copy of another profile (first"
+echo "slot), beside a copy of the same profile (second slot), and the time taken to find the slot"
+printf '%-22s %10s %10s %10s\n' "" alone "beside" "2nd copy"
+printf '%-22s %10s %10s %10s\n' "start-up ms" "$ft" "$ot" "$st"
+printf '%-22s %10s %10s %10s\n' "PSS MB" "$((fk / 1024))" "$((ok / 1024))" "$((sk / 1024))"
+printf '%-22s %10s %10s %10s\n' "slot found in us" "$fs" "$os" "$ss"
 echo
 echo "PSS by process (medians): the browser process, and the other processes and their count"
 printf '%-9s %-9s %11s %11s %3s %11s %11s %3s\n' api path "engine" "others" "" "program" \

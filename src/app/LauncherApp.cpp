@@ -3,13 +3,17 @@
 #include <QImage>
 #include <QLoggingCategory>
 #include <chrono>
+#include <cstdlib>
 
+#include "core/app/CopyRules.h"
 #include "core/net/AdapterReport.h"
 #include "core/net/BackgroundWork.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/Paths.h"
 #include "core/platform/TerminationSignal.h"
 #include "skin/PackageImage.h"
+#include "web/WebProfile.h"
+#include "windows/game/GameCommandChannel.h"
 #include "windows/game/GameDialog.h"
 #include "windows/launcher/LauncherStandardDlg.h"
 #include "windows/launcher/LauncherTranslucentDlg.h"
@@ -51,6 +55,17 @@ bool LauncherApp::OpenConfiguration() {
 bool LauncherApp::InitInstance(int argc, char** argv) {
   // Sockets need no start-up here, and Qt's imaging is always up.
   if (!OpenConfiguration()) return false;
+
+  // Each running copy keeps its own browser profile; found before the engine starts.
+  const int handedOver = ProfileSlotHandedOver();
+  const char* playerLimit = std::getenv("LAUNCHER_MAX_COPIES");
+  const int limit = copies::CopyLimit(playerLimit ? playerLimit : "", config->GetSettings().maxCopies);
+  if (TakeLauncherProfileSlot(limit, handedOver) == 0) {
+    // As many copies as the package allows run already: the player meant the running one.
+    qCInfo(lcWeb) << "copy limit reached: the running copy's window is brought up";
+    GameCommandChannel::BringUpRunningCopy();
+    return false;
+  }
 
   const std::string programPath = platform::ProgramPath();
   const LauncherSettings& settings = config->GetSettings();

@@ -161,15 +161,15 @@ bool OnX11() {
 namespace {
 
 // `Launcher --command <id>`: hands one outside command to the running game window.
-int SendOutsideCommand(int argc, char** argv, const std::string& idText) {
+int SendOutsideCommand(int argc, char** argv, const std::string& idText, int slot) {
   QCoreApplication app(argc, argv);
   const int id = idText.empty() ? 0 : GameCommandChannel::AcceptedCommand(idText);
   if (id == 0) {
-    std::fprintf(stderr, "usage: %s --command 1526|1527|1528|1530\n", argv[0]);
+    std::fprintf(stderr, "usage: %s --command 1526|1527|1528|1530 [--slot N]\n", argv[0]);
     return 2;
   }
   std::string failure;
-  if (!GameCommandChannel::Send(id, GameCommandChannel::DefaultName(), &failure)) {
+  if (!GameCommandChannel::SendToCopy(id, slot, &failure)) {
     std::fprintf(stderr, "%s\n", failure.c_str());
     return 1;
   }
@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
       std::fputs(cli::MisuseText("Launcher", options.error).c_str(), stderr);
       return 2;
     case cli::Mode::Command:
-      return SendOutsideCommand(argc, argv, options.commandId);
+      return SendOutsideCommand(argc, argv, options.commandId, options.commandSlot);
     case cli::Mode::Check:
       return CheckPackage(options);
     case cli::Mode::Preview: {

@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <deque>
 
+#include "core/app/CopyRules.h"
+#include "core/platform/FileLock.h"
 #include "core/platform/SaveDialog.h"
 #include "core/platform/TerminationSignal.h"
 #include "core/web/CacheRules.h"
@@ -157,18 +159,103 @@ class DownloadQueue : public QObject {
   int serial = 0;
 };
 
+// The lock file in a slot's folder; the engine never touches it.
+constexpr char kSlotLockName[] = "/launcher-copy.lock";
+// How long a restarted copy waits for its predecessor to end and hand over its slot.
+constexpr int kHandOverWaitMs = 10000;
+
+int takenSlot = 0;
+
+platform::FileLock& SlotLock() {
+  static platform::FileLock lock;
+  return lock;
+}
+
+std::string SlotLockPath(int slot) {
+  return (LauncherProfileFolder(slot) + QLatin1String(kSlotLockName)).toStdString();
+}
+
+int TakeSlot(int maxCopies, int wantedSlot);
+
+bool LockSlot(int slot, int waitMs) {
+  if (!QDir().mkpath(LauncherProfileFolder(slot))) return false;
+  return SlotLock().LockWithin(SlotLockPath(slot), waitMs);
+}
+
 }  // namespace
+
+QString LauncherProfileFolder(int slot) {
+  // The program file's own folder (~/.local/share/Launcher), whatever name an operator's
+  // client gives the application.
+  const QString first = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                        QLatin1Char('/') +
+                        QFileInfo(QCoreApplication::applicationFilePath()).baseName() +
+                        QStringLiteral("/webengine");
+  return QString::fromStdString(copies::SlotFolder(first.toStdString(), slot));
+}
+
+int TakeLauncherProfileSlot(int maxCopies, int wantedSlot) {
+  QElapsedTimer timer;
+  timer.start();
+  const int slot = TakeSlot(maxCopies, wantedSlot);
+  qCInfo(lcWeb) << "profile slot" << slot << "taken in" << timer.nsecsElapsed() / 1000 << "us";
+  return slot;
+}
+
+namespace {
+
+int TakeSlot(int maxCopies, int wantedSlot) {
+  SlotLock().Release();
+  if (wantedSlot > 0 && LockSlot(wantedSlot, kHandOverWaitMs)) {
+    takenSlot = wantedSlot;
+    return takenSlot;
+  }
+  // Another copy starting at the same moment may take the chosen slot first: choose again.
+  for (int attempt = 0; attempt < copies::kMaxSlots; ++attempt) {
+    std::vector<bool> held;
+    for (int slot = 1; slot <= copies::kMaxSlots; ++slot)
+      held.push_back(platform::FileLock::IsHeld(SlotLockPath(slot)));
+    const copies::SlotChoice choice = copies::ChooseSlot(held, maxCopies);
+    if (choice.overLimit) return 0;
+    if (LockSlot(choice.slot, 0)) {
+      takenSlot = choice.slot;
+      return takenSlot;
+    }
+    // A folder that cannot be made or locked at all is not retried forever: the profile
+    // then works as a single copy's would.
+    if (!platform::FileLock::IsHeld(SlotLockPath(choice.slot))) break;
+  }
+  qCWarning(lcWeb) << "no profile slot could be locked; the first slot's profile is used";
+  takenSlot = 1;
+  return takenSlot;
+}
+
+}  // namespace
+
+namespace {
+// Carries the slot from a restarting copy to the one it starts, which inherits its environment.
+constexpr char kSlotHandOverVariable[] = "LAUNCHER_PROFILE_SLOT";
+}  // namespace
+
+void HandProfileSlotToNextCopy() {
+  qputenv(kSlotHandOverVariable, QByteArray::number(LauncherProfileSlot()));
+}
+
+int ProfileSlotHandedOver() {
+  const QByteArray given = qgetenv(kSlotHandOverVariable);
+  qunsetenv(kSlotHandOverVariable);
+  return copies::ParseSlot(given.toStdString());
+}
+
+int LauncherProfileSlot() { return takenSlot > 0 ? takenSlot : 1; }
 
 QWebEngineProfile* LauncherProfile() {
   static QPointer<QWebEngineProfile> profile;
   if (profile.isNull()) {
-    profile = new QWebEngineProfile(QStringLiteral("Launcher"), QCoreApplication::instance());
-    // The program file's own folder (~/.local/share/Launcher), whatever name an operator's
-    // client gives the application.
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                         QLatin1Char('/') +
-                         QFileInfo(QCoreApplication::applicationFilePath()).baseName() +
-                         QStringLiteral("/webengine");
+    const int slot = LauncherProfileSlot();
+    profile = new QWebEngineProfile(QString::fromStdString(copies::SlotFolder("Launcher", slot)),
+                                    QCoreApplication::instance());
+    const QString base = LauncherProfileFolder(slot);
     profile->setPersistentStoragePath(base);
     profile->setCachePath(base + QStringLiteral("/cache"));
     profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);

@@ -37,6 +37,14 @@ pids+=($!)
 # The tray's window is up (the test itself waits for the tray to take icons).
 wait_for xdotool search --name "^panel$" || { cat "$work/trayer.log"; exit 1; }
 # The window manager has taken the tray's strut out of the work area.
-wait_for sh -c "xprop -root _NET_WORKAREA | grep -q '= 0, $tray_height,'" || exit 1
+if ! wait_for sh -c "xprop -root _NET_WORKAREA | grep -q '= 0, $tray_height,'"; then
+  # Seen now and then on a loaded machine: what the window manager and the tray had then.
+  xprop -root _NET_WORKAREA
+  for panel in $(xdotool search --name "^panel$" 2>/dev/null); do
+    xprop -id "$panel" _NET_WM_STRUT_PARTIAL _NET_WM_STRUT _NET_WM_WINDOW_TYPE WM_STATE
+  done
+  cat "$work/trayer.log" "$work/openbox.log"
+  exit 1
+fi
 
 "$@"

@@ -107,6 +107,8 @@ write("command_line", "blanks.txt", b" \t1528 \r\n")
 write("command_line", "other.txt", b"1529\n")
 write("command_line", "long.txt", b"000001526\n")
 write("command_line", "sign.txt", b"-1526\n")
+write("command_line", "boss.txt", b"boss hide\r\n")
+write("command_line", "activity.txt", b"ok 1765540000123\n")
 
 write("report_address", "plain.txt", b"http://127.0.0.1/count?mac=%s" + SEP + b"\x00\x1a\x2b\x3c\x4d\x5e")
 write("report_address", "percent.txt", b"http://127.0.0.1/c?p=100%%&m=%s" + SEP + b"\x01")

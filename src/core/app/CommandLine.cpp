@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "core/app/CopyRules.h"
+
 #ifndef LAUNCHER_VERSION
 #define LAUNCHER_VERSION "unknown"
 #endif
@@ -57,6 +59,7 @@ Options ParseCommandLine(int argc, const char* const* argv) {
   }
 
   bool sizeGiven = false;
+  bool slotGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i] ? argv[i] : "";
     const bool hasValue = i + 1 < argc && argv[i + 1] != nullptr && !LooksLikeOption(argv[i + 1]);
@@ -74,6 +77,11 @@ Options ParseCommandLine(int argc, const char* const* argv) {
     } else if (arg == "--command") {
       if (!setMode(Mode::Command)) return Misuse("--command cannot be combined with " + std::string(first));
       if (hasValue) o.commandId = argv[++i];
+    } else if (arg == "--slot") {
+      if (!hasValue || (o.commandSlot = copies::ParseSlot(argv[i + 1])) == 0)
+        return Misuse("--slot needs a copy's slot number, 1 to " + std::to_string(copies::kMaxSlots));
+      ++i;
+      slotGiven = true;
     } else if (arg == "--check") {
       if (!setMode(Mode::Check)) return Misuse("--check cannot be combined with " + std::string(first));
       if (hasValue) o.packagePath = argv[++i];
@@ -96,6 +104,7 @@ Options ParseCommandLine(int argc, const char* const* argv) {
   }
   if (o.json && o.mode != Mode::Check) return Misuse("--json belongs to --check");
   if (sizeGiven && o.mode != Mode::Preview) return Misuse("--size belongs to --preview");
+  if (slotGiven && o.mode != Mode::Command) return Misuse("--slot belongs to --command");
   if (o.mode == Mode::Run) return Misuse("no option given");
   return o;
 }
@@ -103,7 +112,7 @@ Options ParseCommandLine(int argc, const char* const* argv) {
 std::string UsageText(std::string_view program) {
   const std::string p(program.empty() ? "Launcher" : program);
   return "Usage: " + p + " [START-ADDRESS]\n"
-         "  or:  " + p + " --command 1526|1527|1528|1530\n"
+         "  or:  " + p + " --command 1526|1527|1528|1530 [--slot N]\n"
          "  or:  " + p + " --check [PATH/TO/config.zip] [--json]\n"
          "  or:  " + p + " --preview DIR [--size WIDTHxHEIGHT]\n"
          "  or:  " + p + " --help | --version\n"
@@ -118,6 +127,9 @@ std::string UsageText(std::string_view program) {
          "  --command ID          hand a command to this user's running game window: 1526\n"
          "                        restart, 1527 clear the browser cache, 1528 full screen on or\n"
          "                        off, 1530 hide to the tray; exit 0 taken, 1 no window, 2 bad id\n"
+         "  --slot N              with --command: the copy in profile slot N (its tray tip\n"
+         "                        ends in \"(N)\"; the first copy is 1); default: the copy\n"
+         "                        whose game window was active last\n"
          "  --check [PATH]        check a package (default: config.zip in the working\n"
          "                        directory) without a display or network and report every\n"
          "                        problem; exit 0 when the program would run with it as\n"
@@ -134,7 +146,9 @@ std::string UsageText(std::string_view program) {
          "  LAUNCHER_CODEPAGE         encoding of the package's texts (default GBK, or the\n"
          "                            package's codePage setting), e.g. UTF-8, BIG5\n"
          "  LAUNCHER_COMMAND_CHANNEL  name of the game window's command channel\n"
-         "                            (default launcher-game-<uid>)\n"
+         "                            (default launcher-game-<uid>; slot N's: that name and -N)\n"
+         "  LAUNCHER_MAX_COPIES       copies that may run at once, each with its own profile\n"
+         "                            (replaces the package's maxCopies; 0: no limit)\n"
          "  LAUNCHER_CLIENT_NAME      the operator's client name (its package name): the\n"
          "                            windows' class on X11 and app id on Wayland\n"
          "                            (default Launcher)\n"

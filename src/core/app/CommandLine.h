@@ -19,6 +19,7 @@ struct Options {
   Mode mode = Mode::Run;
   std::string startAddress;
   std::string commandId;
+  int commandSlot = 0;  // --slot: the copy the command is for; 0: the one last active
   std::string packagePath = "config.zip";
   bool json = false;
   std::string previewDir;

@@ -762,6 +762,9 @@ class Checker {
             Quote(marker) + " names a scheme other than http:// or https://: no page address "
                             "ever contains it");
     }
+    if (s.maxCopies < 0)
+      Add(Severity::Warning, Where("global", "maxCopies"),
+          std::to_string(s.maxCopies) + " sets no limit, as 0 does");
     if (s.maxheader.empty())
       Add(Severity::Warning, Where("global", "maxheader"),
           "is empty: every completed page counts as the game page");

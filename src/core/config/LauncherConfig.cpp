@@ -286,6 +286,7 @@ bool CLauncherConfig::ReadSettings() {
   read.Text(global, kGlobal, "macCountApiUrl", s.macCountApiUrl);
   s.trustedHosts.clear();
   read.Text(global, kGlobal, "trustedHosts", s.trustedHosts);
+  s.maxCopies = read.Int(global, kGlobal, "maxCopies");
 
   edgeImages.clear();
   for (int i = 1; i <= 8; ++i)

@@ -62,6 +62,9 @@ struct LauncherSettings {
   FixedText<255> macCountApiUrl;
   // Hosts besides the game's own site whose pages may use window.external: "a.net, *.b.org".
   FixedText<1024> trustedHosts;
+  // Copies of the program one player may run at once, each with its own browser profile; 0 and
+  // below: no limit.
+  int maxCopies = 0;
 };
 
 struct LinkItem {

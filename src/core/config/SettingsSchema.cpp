@@ -42,6 +42,7 @@ std::vector<Section> MakeSections() {
       Text("serverindexheader", 255, "marks the server number in the game address"),
       Address("macCountApiUrl", 255, "address counting first installations"),
       Text("trustedHosts", 1024, "further hosts whose pages may use window.external"),
+      Int("maxCopies", "0", "copies of the program a player may run at once (0: no limit)"),
       Int("edgeImage1", "9", "game frame: edge piece 1"),
       Int("edgeImage2", "9", "game frame: edge piece 2"),
       Int("edgeImage3", "9", "game frame: edge piece 3"),

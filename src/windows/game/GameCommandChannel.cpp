@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTimer>
 
+#include "core/app/CopyRules.h"
 #include "core/game/GameButtonRules.h"
 
 // Outside commands received and refused; off by default.
@@ -16,6 +19,22 @@ Q_LOGGING_CATEGORY(lcCommands, "launcher.commands", QtWarningMsg)
 namespace {
 constexpr int kSendTimeoutMs = 5000;
 constexpr qint64 kLineLimit = 64;  // a command line longer than this is refused
+// A copy that has not answered another's question by then is passed over.
+constexpr int kPeerAnswerMs = 2000;
+
+// Sends `line` on channel `name` and waits for one answer line; false when nobody answered.
+bool Ask(const QString& name, const QByteArray& line, QByteArray* answer, int waitMs) {
+  QLocalSocket socket;
+  socket.connectToServer(name);
+  if (!socket.waitForConnected(waitMs)) return false;
+  socket.write(line);
+  if (!socket.waitForBytesWritten(waitMs)) return false;
+  while (!socket.canReadLine()) {
+    if (!socket.waitForReadyRead(waitMs)) return false;
+  }
+  *answer = socket.readLine().trimmed();
+  return true;
+}
 }  // namespace
 
 GameCommandChannel::GameCommandChannel(QObject* parent)
@@ -31,6 +50,22 @@ QString GameCommandChannel::DefaultName() {
   const QByteArray overridden = qgetenv("LAUNCHER_COMMAND_CHANNEL");
   if (!overridden.isEmpty()) return QString::fromLocal8Bit(overridden);
   return QStringLiteral("launcher-game-%1").arg(getuid());
+}
+
+std::string GameCommandChannel::BossKeyLockPath() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder.isEmpty()) folder = QDir::tempPath();
+  // One holder per display: a copy on another display (another session) grabs there.
+  QByteArray display = qgetenv("WAYLAND_DISPLAY");
+  if (display.isEmpty()) display = qgetenv("DISPLAY");
+  display.replace('/', '_');
+  return (folder + QLatin1Char('/') + DefaultName() + QLatin1Char('.') +
+          QString::fromLocal8Bit(display) + QStringLiteral(".bosskey"))
+      .toStdString();
+}
+
+QString GameCommandChannel::SlotName(int slot) {
+  return QString::fromStdString(copies::SlotChannel(DefaultName().toStdString(), slot));
 }
 
 bool GameCommandChannel::Listen(const QString& name) {
@@ -68,6 +103,21 @@ void GameCommandChannel::OnNewConnection() {
         return;
       }
       const QByteArray line = socket->readLine(kLineLimit + 1);
+      const copies::PeerRequest request = copies::PeerRequestFromLine(line.toStdString());
+      if (request != copies::PeerRequest::None) {
+        socket->write(request == copies::PeerRequest::Activity
+                          ? "ok " + QByteArray::number(lastActivity) + '\n'
+                          : QByteArray("ok\n"));
+        socket->flush();
+        socket->disconnectFromServer();
+        if (request == copies::PeerRequest::Activity) return;
+        qCInfo(lcCommands) << "request of another copy:" << line.trimmed();
+        QPointer<GameCommandChannel> self(this);
+        QTimer::singleShot(0, this, [self, request] {
+          if (self) emit self->PeerRequest(static_cast<int>(request));
+        });
+        return;
+      }
       const int id = AcceptedCommand(line.toStdString());
       socket->write(id != 0 ? "ok\n" : "refused\n");
       socket->flush();
@@ -99,4 +149,56 @@ bool GameCommandChannel::Send(int commandId, const QString& name, std::string* f
   const QByteArray answer = socket.readLine().trimmed();
   if (answer != "ok") return fail("the game window refused the command");
   return true;
+}
+
+int GameCommandChannel::MostRecentlyActiveCopy() {
+  std::vector<std::pair<int, long long>> running;
+  const QByteArray question = QByteArray::fromStdString(copies::PeerLine(copies::PeerRequest::Activity));
+  for (int slot = 1; slot <= copies::kMaxSlots; ++slot) {
+    QByteArray answer;
+    if (!Ask(SlotName(slot), question, &answer, kPeerAnswerMs)) continue;
+    const long long when = copies::ActivityFromAnswer(answer.toStdString());
+    // A window of a version without these questions still takes commands.
+    running.emplace_back(slot, when < 0 ? 0 : when);
+  }
+  return copies::MostRecentlyActive(running);
+}
+
+bool GameCommandChannel::SendToCopy(int commandId, int slot, std::string* failure) {
+  if (slot == 0) slot = MostRecentlyActiveCopy();
+  if (slot == 0) {
+    if (failure != nullptr) *failure = "no game window is running";
+    return false;
+  }
+  return Send(commandId, SlotName(slot), failure);
+}
+
+bool GameCommandChannel::BringUpRunningCopy() {
+  const int slot = MostRecentlyActiveCopy();
+  if (slot == 0) return false;
+  QByteArray answer;
+  return Ask(SlotName(slot), QByteArray::fromStdString(copies::PeerLine(copies::PeerRequest::BringUp)),
+             &answer, kPeerAnswerMs) &&
+         answer == "ok";
+}
+
+void GameCommandChannel::Broadcast(int peerRequest, int ownSlot) {
+  const QByteArray line =
+      QByteArray::fromStdString(copies::PeerLine(static_cast<copies::PeerRequest>(peerRequest)));
+  if (line.isEmpty()) return;
+  for (int slot = 1; slot <= copies::kMaxSlots; ++slot) {
+    if (slot == ownSlot) continue;
+    auto* socket = new QLocalSocket(this);
+    connect(socket, &QLocalSocket::connected, socket, [socket, line] { socket->write(line); });
+    connect(socket, &QLocalSocket::readyRead, socket, [socket] {
+      if (socket->canReadLine()) socket->disconnectFromServer();
+    });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::errorOccurred, socket, &QObject::deleteLater);
+    QTimer::singleShot(kPeerAnswerMs, socket, [socket] {
+      socket->abort();
+      socket->deleteLater();
+    });
+    socket->connectToServer(SlotName(slot));
+  }
 }

@@ -4,6 +4,7 @@
 #include "windows/game/GameDialog.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QScreen>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "core/app/CopyRules.h"
 #include "core/game/GameStateRules.h"
 #include "core/game/GameTitleRules.h"
 #include "core/net/BackgroundWork.h"
@@ -24,8 +26,10 @@
 #include "web/ClientCall.h"
 #include "web/GmChatWnd.h"
 #include "web/WebBrowser.h"
+#include "web/WebProfile.h"
 #include "web/WebUIController.h"
 #include "windows/game/BossKey.h"
+#include "windows/game/GameCommandChannel.h"
 
 Q_LOGGING_CATEGORY(lcGame, "launcher.game", QtWarningMsg)
 
@@ -65,7 +69,7 @@ CGameDialog::CGameDialog(CLauncherConfig& cfg, const IGameWindowProvider& gameWi
   setMouseTracking(true);
   setObjectName(QStringLiteral("gameDialog"));
   setAttribute(Qt::WA_OpaquePaintEvent);
-  bossKey = new CBossKey(this);
+  bossKey = new CBossKey(this, GameCommandChannel::BossKeyLockPath());
   connect(bossKey, &CBossKey::Pressed, this, &CGameDialog::OnHotKey);
 }
 
@@ -108,7 +112,10 @@ bool CGameDialog::OnInitDialog() {
   setGeometry(work);
   minWidth = game::MinimumExtent(settings.minGameWidth, work.width());
   minHeight = game::MinimumExtent(settings.minGameHeight, work.height());
-  setWindowTitle(ToQt(settings.title.view()));
+  // The title band shows the package's title in every copy; the window's own name, which only
+  // the taskbar and the window switcher show, names a second or later copy's profile slot.
+  setWindowTitle(ToQt(settings.title.view()) +
+                 QString::fromStdString(copies::SlotTag(LauncherProfileSlot())));
   setUpTitle = codepage::SystemToUtf8(settings.title.view());
 
   QImage style;
@@ -311,6 +318,8 @@ bool CGameDialog::IsOwnWidget(QObject* target) const {
 }
 
 bool CGameDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == this && event->type() == QEvent::WindowActivate && commandChannel != nullptr)
+    commandChannel->SetLastActivity(QDateTime::currentMSecsSinceEpoch());
   if (IsOwnWidget(watched) && PreTranslateMessage(watched, event)) return true;
   return QDialog::eventFilter(watched, event);
 }

@@ -127,6 +127,9 @@ class CGameDialog : public QDialog, public IGameWindow {
   void ReloadGamePage();
   void ShowChatButton(const std::string& name) override;
   void OnHotKey();
+  // A request of another of the user's copies (copies::PeerRequest): the shared boss key's hide
+  // or show, or showing this window for a start over the copy limit.
+  void OnPeerRequest(int request);
   // Opens the per-user channel through which other programs send 1526, 1527, 1528 and 1530.
   void ListenForOutsideCommands();
 
@@ -233,6 +236,8 @@ class CGameDialog : public QDialog, public IGameWindow {
   bool PreTranslateFunctionKey(QKeyEvent* event);
   // Return and Escape go to the page; true when consumed.
   bool PreTranslateReturnEscape(QObject* target, QEvent* event);
+  // Runs the boss key's `action`; false when it does nothing.
+  bool ApplyBossKey(game::HotKeyAction action);
   // The pages the boss key silences: the game page and the chat page.
   std::vector<CWebBrowser*> SoundPages() const;
 

@@ -2,6 +2,7 @@
 // to the GM's name, what buttons, function keys and outside commands run, Return and Escape,
 // and the boss key with the pages' sound.
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPixmap>
 #include <QWebEngineView>
 
+#include "core/app/CopyRules.h"
 #include "core/config/LauncherConfig.h"
 #include "core/game/GameButtonRules.h"
 #include "core/platform/CodePage.h"
@@ -17,6 +19,7 @@
 #include "skin/SkinButton.h"
 #include "web/GmChatWnd.h"
 #include "web/WebBrowser.h"
+#include "web/WebProfile.h"
 #include "windows/game/GameCommandChannel.h"
 #include "windows/game/GameDialog.h"
 
@@ -226,16 +229,50 @@ bool CGameDialog::PreTranslateReturnEscape(QObject* target, QEvent* event) {
 }
 
 void CGameDialog::OnHotKey() {
-  switch (game::HotKeyDecision(shortcutTable, isVisible())) {
+  if (!ApplyBossKey(game::HotKeyDecision(shortcutTable, isVisible()))) return;
+  // One boss key for all the user's copies: the others follow this window's new state.
+  if (commandChannel != nullptr)
+    commandChannel->Broadcast(static_cast<int>(isVisible() ? copies::PeerRequest::BossShow
+                                                           : copies::PeerRequest::BossHide),
+                              LauncherProfileSlot());
+}
+
+bool CGameDialog::ApplyBossKey(game::HotKeyAction action) {
+  switch (action) {
     case game::HotKeyAction::RunSlot:
       RunShortcut(game::kHotKeySlot);
       // Hidden by the boss key: its pages fall silent too.
       if (!isVisible()) bossKey->HoldSound(SoundPages());
-      break;
+      qCInfo(lcGame).nospace() << "boss key: window " << (isVisible() ? "shown" : "hidden")
+                                << (bossKey->IsSoundHeld() ? ", pages muted" : "");
+      return true;
     case game::HotKeyAction::ShowFromTray:
       ShowFromTray();
-      break;
+      qCInfo(lcGame) << "boss key: window shown, sound given back";
+      return true;
     case game::HotKeyAction::Nothing:
+      break;
+  }
+  return false;
+}
+
+void CGameDialog::OnPeerRequest(int request) {
+  switch (static_cast<copies::PeerRequest>(request)) {
+    case copies::PeerRequest::BossHide:
+    case copies::PeerRequest::BossShow: {
+      // Only the move towards the asked state: a window already there stays as it is.
+      const bool hide = static_cast<copies::PeerRequest>(request) == copies::PeerRequest::BossHide;
+      const game::HotKeyAction action = game::HotKeyDecision(shortcutTable, isVisible());
+      if ((action == game::HotKeyAction::RunSlot) == hide) ApplyBossKey(action);
+      break;
+    }
+    case copies::PeerRequest::BringUp:
+      BringUpForQuestion();
+      raise();
+      activateWindow();
+      break;
+    case copies::PeerRequest::Activity:
+    case copies::PeerRequest::None:
       break;
   }
 }
@@ -250,9 +287,12 @@ std::vector<CWebBrowser*> CGameDialog::SoundPages() const {
 void CGameDialog::ListenForOutsideCommands() {
   if (commandChannel != nullptr) return;
   commandChannel = new GameCommandChannel(this);
-  if (!commandChannel->Listen()) {
+  if (!commandChannel->Listen(GameCommandChannel::SlotName(LauncherProfileSlot()))) {
     qCInfo(lcGame) << "outside-command channel unavailable";
     return;
   }
+  commandChannel->SetLastActivity(QDateTime::currentMSecsSinceEpoch());
   connect(commandChannel, &GameCommandChannel::Command, this, [this](int id) { OnCommand(id); });
+  connect(commandChannel, &GameCommandChannel::PeerRequest, this,
+          [this](int request) { OnPeerRequest(request); });
 }

@@ -10,6 +10,7 @@
 #include <QSystemTrayIcon>
 #include <QWebEngineView>
 
+#include "core/app/CopyRules.h"
 #include "core/config/LauncherConfig.h"
 #include "core/game/GameButtonRules.h"
 #include "core/game/GameStateRules.h"
@@ -195,13 +196,15 @@ void CGameDialog::MinimizeToTray() {
             [this](QSystemTrayIcon::ActivationReason reason) { OnTrayActivated(reason); });
   }
   trayIcon->setIcon(icon);
+  // The tip names the profile slot of a second or later copy: "Dragon (2)".
   trayIcon->setToolTip(QString::fromStdString(
-      codepage::SystemToUtf8(game::TrayTip(config->GetSettings().notityTitle.view()))));
+      codepage::SystemToUtf8(game::TrayTip(config->GetSettings().notityTitle.view())) +
+      copies::SlotTag(LauncherProfileSlot())));
   trayIcon->show();
   // Neither a tray nor the boss key could ever bring a hidden window back: it goes to the
   // taskbar instead.
-  const bool returnable =
-      QSystemTrayIcon::isSystemTrayAvailable() || bossKey->IsRegistered();
+  const bool returnable = QSystemTrayIcon::isSystemTrayAvailable() || bossKey->IsRegistered() ||
+                          bossKey->IsHeldByAnotherCopy();
   if (!returnable) {
     qCInfo(lcGame) << "no tray and no boss key: minimised instead of hidden";
     showMinimized();
@@ -244,8 +247,10 @@ void CGameDialog::ConfirmRestart() {
 }
 
 void CGameDialog::RestartProgram() {
-  // This window ends next: the new copy may take the boss key at once.
+  // This window ends next: the new copy may take the boss key at once, and takes this copy's
+  // profile slot once this process has ended.
   bossKey->Unregister();
+  HandProfileSlotToNextCopy();
   if (!platform::StartProgramCopy()) qCInfo(lcGame) << "the new copy of the program did not start";
 }
 

@@ -57,6 +57,12 @@ TEST(CommandLine, Modes) {
       {{"--check", "--preview", "out"}, cli::Mode::Misuse},
       {{"--check", "a.zip", "b.zip"}, cli::Mode::Misuse},
       {{"--version", "--check"}, cli::Mode::Misuse},
+      {{"--command", "1527", "--slot", "2"}, cli::Mode::Command},
+      {{"--slot", "2", "--command", "1527"}, cli::Mode::Command},
+      {{"--command", "1527", "--slot"}, cli::Mode::Misuse},
+      {{"--command", "1527", "--slot", "0"}, cli::Mode::Misuse},
+      {{"--command", "1527", "--slot", "x"}, cli::Mode::Misuse},
+      {{"--check", "--slot", "2"}, cli::Mode::Misuse},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -79,6 +85,8 @@ TEST(CommandLine, Values) {
 
   EXPECT_EQ(Parse({"--command", "1526"}).commandId, "1526");
   EXPECT_EQ(Parse({"--command"}).commandId, "");
+  EXPECT_EQ(Parse({"--command", "1526"}).commandSlot, 0);
+  EXPECT_EQ(Parse({"--command", "1526", "--slot", "3"}).commandSlot, 3);
   EXPECT_NE(Parse({"--frobnicate"}).error.find("--frobnicate"), std::string::npos);
   EXPECT_EQ(Parse({"-v"}).error, "unknown option -v");
   EXPECT_EQ(cli::MisuseText("Launcher", "unknown option -v"),
@@ -88,8 +96,8 @@ TEST(CommandLine, Values) {
 TEST(CommandLine, UsageNamesEveryOptionAndTheEnvironment) {
   const std::string usage = cli::UsageText("Launcher");
   for (const char* word : {"config.zip", "START-ADDRESS", "--command", "--check", "--json",
-                           "--preview", "--size", "--version", "LAUNCHER_CODEPAGE",
-                           "LAUNCHER_COMMAND_CHANNEL", "QT_LOGGING_RULES", "http_proxy"})
+                           "--preview", "--size", "--slot", "--version", "LAUNCHER_CODEPAGE",
+                           "LAUNCHER_COMMAND_CHANNEL", "LAUNCHER_MAX_COPIES", "QT_LOGGING_RULES", "http_proxy"})
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   EXPECT_EQ(cli::VersionText().rfind("Launcher ", 0), 0u);
 }

@@ -205,6 +205,8 @@ TEST_F(PackageCheck, BrokenPackages) {
        "[global] edgeImage3", "frame piece 3 stays empty", 0},
       {"empty maxheader", [](Package& p) { p.settings["global"]["maxheader"] = ""; },
        "[global] maxheader", "every completed page", 0},
+      {"negative copy limit", [](Package& p) { p.settings["global"]["maxCopies"] = "-2"; },
+       "[global] maxCopies", "sets no limit, as 0 does", 0},
   };
   for (const BrokenCase& c : cases) {
     Package package;
