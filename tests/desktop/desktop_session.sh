@@ -26,16 +26,19 @@ start_private_display "$work"
 pids+=("$xvfb_pid")
 export XDG_SESSION_TYPE=x11
 mkdir -p "$work/config"
-XDG_CONFIG_HOME=$work/config openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-# A window manager announces itself on the root window.
-wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || { cat "$work/openbox.log"; exit 1; }
+# The tray comes first and the window manager takes it in with every window already there: a
+# tray mapped while the window manager was still starting was now and then never managed (no
+# WM_STATE), and its strut never left the work area.
 tray_height=32
 trayer --edge top --align right --widthtype pixel --width 120 --height "$tray_height" --SetDockType true \
   --SetPartialStrut true --expand false >"$work/trayer.log" 2>&1 &
 pids+=($!)
 # The tray's window is up (the test itself waits for the tray to take icons).
 wait_for xdotool search --name "^panel$" || { cat "$work/trayer.log"; exit 1; }
+XDG_CONFIG_HOME=$work/config openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+# A window manager announces itself on the root window.
+wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || { cat "$work/openbox.log"; exit 1; }
 # The window manager has taken the tray's strut out of the work area.
 if ! wait_for sh -c "xprop -root _NET_WORKAREA | grep -q '= 0, $tray_height,'"; then
   # Seen now and then on a loaded machine: what the window manager and the tray had then.
