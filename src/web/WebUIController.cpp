@@ -394,6 +394,7 @@ void CWebUIController::OnPlayerInput(const QString& documentId, const QString& a
     inputBySite[pagerules::SiteOf(pagerules::HostOf(where))] = lastInput.atMs;
   }
   ResolveExternalProgram();
+  emit PlayerInputPlaced();
 }
 
 void CWebUIController::OnViewInput() { viewInputMs = NowMs(); }

@@ -162,6 +162,8 @@ class CWebUIController : public QWebEnginePage {
   void ExternalProgramRequested(const QUrl& url, const QString& asker);
   // Such an address was not asked about: the click was not the player's in a trusted document.
   void ExternalProgramRefused(const QUrl& url);
+  // The page's script world said which document the player's latest input was in.
+  void PlayerInputPlaced();
   // The page asks for (on) or gives up (off) full screen. Set *accepted when the host follows.
   void PageFullScreenRequested(bool on, bool* accepted);
 

@@ -7,11 +7,6 @@
 namespace trust {
 namespace {
 
-bool IsWebAddress(std::string_view address) {
-  const std::string scheme = pagerules::SchemeOf(address);
-  return (scheme == "http" || scheme == "https") && !pagerules::HostOf(address).empty();
-}
-
 // The document an address names: a fragment is the document's own business.
 std::string KeyOf(std::string_view address) { return std::string(address.substr(0, address.find('#'))); }
 
@@ -31,14 +26,14 @@ bool OnTrustedHost(const Rule& rule, std::string_view address) {
 }  // namespace
 
 std::string OriginOf(std::string_view address) {
-  if (!IsWebAddress(address)) return {};
+  if (!pagerules::IsHttpAddress(address)) return {};
   const std::string place = pagerules::PlaceOf(address);
   const std::size_t pathStart = place.find('/', place.find("//") + 2);
   return place.substr(0, pathStart);
 }
 
 Verdict Judge(const Rule& rule, const Load& load) {
-  if (!IsWebAddress(load.address)) return Verdict::NotWeb;
+  if (!pagerules::IsHttpAddress(load.address)) return Verdict::NotWeb;
   if (OnTrustedHost(rule, load.address)) return Verdict::Trusted;
   switch (load.starter) {
     case Starter::Program:
@@ -49,7 +44,7 @@ Verdict Judge(const Rule& rule, const Load& load) {
       break;
   }
   if (HoldsMarker(rule, load.address)) return Verdict::Trusted;
-  if (IsWebAddress(load.initiator) && pagerules::IsSameSite(load.initiator, load.address))
+  if (pagerules::IsHttpAddress(load.initiator) && pagerules::IsSameSite(load.initiator, load.address))
     return Verdict::Trusted;
   return Verdict::OtherSite;
 }
@@ -97,7 +92,7 @@ Verdict PageDocuments::Loading(const Load& load, bool topFrame, std::int64_t now
 Verdict PageDocuments::Created(const std::string& id, std::string_view address, bool top, std::int64_t nowMs) {
   const std::string key = KeyOf(address);
   Verdict verdict = Verdict::NoLoad;
-  if (!IsWebAddress(key)) {
+  if (!pagerules::IsHttpAddress(key)) {
     verdict = Verdict::NotWeb;
   } else if (OnTrustedHost(rule, key)) {
     verdict = Verdict::Trusted;
@@ -154,7 +149,7 @@ std::string PageDocuments::AddressOf(const std::string& id) const {
 
 bool PageDocuments::TrustsTopLoad(std::string_view address) const {
   const std::string key = KeyOf(address);
-  if (IsWebAddress(key) && OnTrustedHost(rule, key)) return true;
+  if (pagerules::IsHttpAddress(key) && OnTrustedHost(rule, key)) return true;
   for (auto load = topLoads.rbegin(); load != topLoads.rend(); ++load) {
     if (load->first == key) return load->second;
   }
@@ -179,7 +174,7 @@ Verdict PageDocuments::VerdictFor(std::string_view address) const {
   for (auto it = verdicts.rbegin(); it != verdicts.rend(); ++it) {
     if (it->first == key) return it->second;
   }
-  return IsWebAddress(key) ? Verdict::NoLoad : Verdict::NotWeb;
+  return pagerules::IsHttpAddress(key) ? Verdict::NoLoad : Verdict::NotWeb;
 }
 
 }  // namespace trust

@@ -134,17 +134,13 @@ bool HostMatches(std::string_view host, std::string_view entry) {
   return lowerHost == lowerEntry;
 }
 
-namespace {
-
-bool IsWebAddress(std::string_view address) {
+bool IsHttpAddress(std::string_view address) {
   const std::string scheme = SchemeOf(address);
   return (scheme == "http" || scheme == "https") && !HostOf(address).empty();
 }
 
-}  // namespace
-
 bool IsSameSite(std::string_view a, std::string_view b) {
-  if (!IsWebAddress(a) || !IsWebAddress(b)) return false;
+  if (!IsHttpAddress(a) || !IsHttpAddress(b)) return false;
   return SiteOf(HostOf(a)) == SiteOf(HostOf(b));
 }
 

@@ -39,6 +39,9 @@ std::string HostListEntryFix(std::string_view entry);
 // Whether a host is named by an entry: exactly, or as a sub-host of a "*.suffix" entry.
 bool HostMatches(std::string_view host, std::string_view entry);
 
+// An http or https address with a host, as the engine reports documents' addresses.
+bool IsHttpAddress(std::string_view address);
+
 // Whether two http(s) addresses are of the same site (registrable domain).
 bool IsSameSite(std::string_view a, std::string_view b);
 

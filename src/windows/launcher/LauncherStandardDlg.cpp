@@ -15,6 +15,7 @@
 #include "skin/QtConvert.h"
 #include "skin/SkinButton.h"
 #include "web/WebBrowser.h"
+#include "web/WebUIController.h"
 #include "windows/launcher/LauncherTranslucentDlg.h"
 
 // Launcher decisions (pages shown, game address taken); off by default.
@@ -177,24 +178,21 @@ void CLauncherStandardDlg::TakeGameAddress(const std::string& url) {
 
 void CLauncherStandardDlg::HoldFrameNavigation(const std::string& url, const PageNavigation& facts) {
   // The page's script world says where the input was a moment after the engine asks for the
-  // frame's document; until then (at most a second) the frame's load waits.
-  constexpr int kStepMs = 25;
-  constexpr int kSteps = 40;
-  auto* timer = new QTimer(this);
-  timer->setInterval(kStepMs);
-  auto steps = std::make_shared<int>(0);
-  connect(timer, &QTimer::timeout, this, [this, timer, steps, url, facts] {
-    if (gameAddressTaken || browsers.empty() || ++*steps > kSteps) {
-      timer->deleteLater();
+  // frame's document; the frame's load is held until then, at most a second.
+  constexpr int kHoldMs = 1000;
+  CWebBrowserEx* browser = browsers.front();
+  auto* hold = new QObject(this);
+  connect(browser->controller(), &CWebUIController::PlayerInputPlaced, hold, [this, hold, browser, url, facts] {
+    if (gameAddressTaken) {
+      hold->deleteLater();
       return;
     }
-    const PageNavigation now = browsers.front()->FrameNavigationFacts(facts.initiator);
-    const launcher::LoginNavigation decision = Decide(url, now);
+    const launcher::LoginNavigation decision = Decide(url, browser->FrameNavigationFacts(facts.initiator));
     if (decision == launcher::LoginNavigation::Wait) return;
-    timer->deleteLater();
+    hold->deleteLater();
     if (decision == launcher::LoginNavigation::Take) TakeGameAddress(url);
   });
-  timer->start();
+  QTimer::singleShot(kHoldMs, hold, [hold] { hold->deleteLater(); });
 }
 
 void CLauncherStandardDlg::OnCommand(int controlId) {
