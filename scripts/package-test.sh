@@ -58,16 +58,8 @@ cleanup() {
 trap cleanup EXIT
 
 # The demo site on the host; the roots share the host's network, so 127.0.0.1 reaches it.
-"$build/demo/demo_site" --port 0 --log "$work/site.log" >"$work/site.out" 2>"$work/site.err" &
-site_pid=$!
-port=""
-for _ in $(seq 1 100); do
-  port=$(awk '$1 == "LISTENING" { print $2; exit }' "$work/site.out" 2>/dev/null || true)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "demo site did not start"; cat "$work/site.err"; exit 1; }
-base="http://127.0.0.1:$port"
+. tests/demo_site.sh
+start_demo_site "$work" "$build/demo/demo_site"
 # The operator's package as players get it: the login page first.
 "$build/demo/demo_package" --site "$base" --out "$work/config.zip" --set firstUrl= >/dev/null
 step "operator's package and portable bundle"

@@ -9,6 +9,7 @@
 set -euo pipefail
 launcher=$1 package_bin=$2
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../demo_site.sh"
 
 # Chromium refuses to run as root with its sandbox on.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
@@ -40,16 +41,7 @@ export QT_LOGGING_RULES="launcher.web.info=true"
 
 log=$work/site.log
 : >"$log"
-python3 "$here/account_site.py" "$log" >"$work/site.out" 2>"$work/site.err" &
-site_pid=$!
-port=""
-for _ in $(seq 1 100); do
-  port=$(awk '$1 == "LISTENING" { print $2; exit }' "$work/site.out" 2>/dev/null || true)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "the account site did not start"; cat "$work/site.err"; exit 1; }
-base="http://127.0.0.1:$port"
+start_site "$work" python3 "$here/account_site.py" "$log"
 
 run=$work/run
 mkdir -p "$run"

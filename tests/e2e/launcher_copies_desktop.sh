@@ -8,6 +8,7 @@
 set -euo pipefail
 launcher=$1 package_bin=$2
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../demo_site.sh"
 for tool in xdotool xwininfo xprop; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh installs it)"; exit 1; }
 done
@@ -32,15 +33,7 @@ export QT_LOGGING_RULES="launcher.web.info=true;launcher.game.info=true;launcher
 
 log=$work/site.log
 : >"$log"
-python3 "$here/account_site.py" "$log" >"$work/site.out" 2>"$work/site.err" &
-site_pid=$!
-port=""
-for _ in $(seq 1 100); do
-  port=$(awk '$1 == "LISTENING" { print $2; exit }' "$work/site.out" 2>/dev/null || true)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "the account site did not start"; cat "$work/site.err"; exit 1; }
+start_site "$work" python3 "$here/account_site.py" "$log"
 run=$work/run
 mkdir -p "$run"
 "$package_bin" --site "http://127.0.0.1:$port" --out "$run/config.zip" --set macCountApiUrl= \
