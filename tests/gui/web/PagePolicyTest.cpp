@@ -51,7 +51,13 @@ window.addEventListener('load', function () {
       if (++tries > 400) clearInterval(timer);
     }, 50);
   }
-  window.external.JsCallClient('1', location.pathname);
+  // A frame told first that it is not trusted throws here; otherwise the program refuses the call.
+  try {
+    window.external.JsCallClient('1', location.pathname);
+    window.top.postMessage('called:' + location.host + location.pathname, '*');
+  } catch (e) {
+    window.top.postMessage('threw:' + location.host + location.pathname, '*');
+  }
 });
 </script></body></html>)HTML";
 
@@ -78,7 +84,9 @@ class PagePolicyTest : public QObject {
     const std::string same = server->Url("/same/frame");
     server->Page("/portal", "<!DOCTYPE html><html><head><title>portal</title></head><body><script>"
                             "addEventListener('message', function (e) {"
-                            "  if (typeof e.data === 'string') window.adOutcome = e.data; });</script>"
+                            "  if (typeof e.data !== 'string') return;"
+                            "  if (e.data.indexOf('refused:') === 0) window.adOutcome = e.data;"
+                            "  else (window.reports = window.reports || []).push(e.data); });</script>"
                             "<iframe src='" + ad + "'></iframe><iframe src='" + same +
                                 "'></iframe><iframe src='" + game + "'></iframe></body></html>");
     server->Page(std::string(kGameMarker) + "/frame", kCallerFrame);
@@ -167,13 +175,12 @@ navigator.mediaDevices.getDisplayMedia({video: true})
     QSignalSpy refused(bridge, SIGNAL(callsRefused(QString)));
     QTRY_COMPARE_WITH_TIMEOUT(EvalJs(browser->view()->page(), "String(window.adOutcome)").toString(),
                               QStringLiteral("refused:TypeError"), 20000);
+    QVERIFY(RefusedOrThrew(browser.get(), refused, "/ad/frame"));
     QTRY_COMPARE_WITH_TIMEOUT(game.calls.size(), std::size_t{2}, 20000);
-    QVERIFY(refused.size() >= 1);
     QStringList callers;
     for (const auto& call : game.calls) callers << QString::fromStdString(call.args.at(1).text);
     callers.sort();
     QCOMPARE(callers, (QStringList{QString(kGameMarker) + "/frame", "/same/frame"}));
-    QVERIFY(refused.at(0).at(0).toString().startsWith(QString::fromStdString(server->Url("/ad/frame", "localhost"))));
     // The advertising frame's forged relay (no secret) was dropped before its real call arrived.
     for (const auto& call : game.calls) QVERIFY(call.args.at(1).text != "forged");
   }
@@ -184,7 +191,8 @@ navigator.mediaDevices.getDisplayMedia({video: true})
     QSignalSpy refused(bridge, SIGNAL(callsRefused(QString)));
     QTRY_COMPARE_WITH_TIMEOUT(EvalJs(browser->view()->page(), "String(window.adOutcome)").toString(),
                               QStringLiteral("refused:TypeError"), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(refused.size() >= 2, 20000);
+    QVERIFY(RefusedOrThrew(browser.get(), refused, "/ad/frame"));
+    QVERIFY(RefusedOrThrew(browser.get(), refused, std::string(kGameMarker) + "/frame"));
     QTRY_COMPARE_WITH_TIMEOUT(game.calls.size(), std::size_t{1}, 20000);
     QCOMPARE(QString::fromStdString(game.calls[0].args.at(1).text), QStringLiteral("/same/frame"));
   }
@@ -562,6 +570,20 @@ navigator.mediaDevices.getDisplayMedia({video: true})
   }
 
  private:
+  // The frame of another site at `path` called the client on load and got nothing: the program
+  // refused its call, or (told first that it is not trusted) the call threw in the page.
+  bool RefusedOrThrew(CWebBrowser* browser, const QSignalSpy& refused, const std::string& path) {
+    const QString address = QString::fromStdString(server->Url(path, "localhost"));
+    const QString threw = "threw:" + QUrl(address).authority() + QUrl(address).path();
+    return QTest::qWaitFor(
+        [&] {
+          for (const QList<QVariant>& call : refused)
+            if (call.at(0).toString().startsWith(address)) return true;
+          return EvalJs(browser->view()->page(), "(window.reports || []).join(' ')").toString().contains(threw);
+        },
+        20000);
+  }
+
   std::unique_ptr<CWebBrowserEx> Start(const std::string& path, const std::vector<std::string>& markers,
                                        bool gamePage = false) {
     auto browser = std::make_unique<CWebBrowserEx>();
