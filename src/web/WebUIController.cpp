@@ -125,7 +125,7 @@ class DocumentRequestWatcher : public QWebEngineUrlRequestInterceptor {
 // How long the player's input inside a document counts as the reason for what it does next.
 constexpr std::int64_t kInputMs = 5000;
 // How long a request for another program's address waits to learn where the player clicked.
-constexpr std::int64_t kAskerWaitMs = 1000;
+constexpr std::int64_t kAskerWaitMs = 2000;
 
 std::int64_t NowMs() { return QDeadlineTimer::current().deadline(); }
 
@@ -506,7 +506,12 @@ bool CWebUIController::acceptNavigationRequest(const QUrl& url, NavigationType t
     qCInfo(lcWeb) << "navigation to a foreign scheme refused:" << url << "main frame" << isMainFrame;
     // The engine never hands it on. In a game or chat page it asks here only for the player's
     // own click; the host asks the player once that click is known to be in a trusted document.
-    if (gamePage) {
+    // One at a time: a further request while one waits is dropped, so that a burst of clicks
+    // never keeps the first from being decided.
+    if (gamePage && pendingProgram.atMs >= 0) {
+      qCInfo(lcWeb) << "another program's address dropped, one is being decided:" << url;
+      QMetaObject::invokeMethod(this, [this, url] { emit ExternalProgramRefused(url); }, Qt::QueuedConnection);
+    } else if (gamePage) {
       pendingProgram.url = url;
       pendingProgram.atMs = NowMs();
       ResolveExternalProgram();

@@ -74,15 +74,20 @@ for (var i = 0; i < parallel; ++i) next();
 </script></body></html>)HTML";
 
 // The game's page with a link to a chat program, and an advertisement whose pad goes there too.
-const char kSchemePortal[] = R"HTML(<!DOCTYPE html><html><head><title>龙域传说</title></head>
-<body style="margin:0;background:#101418;color:#ddd">
-<iframe id="ad" src="AD" style="position:absolute;left:0;top:0;width:300px;height:200px;border:0"></iframe>
-<a id="yy" href="yychat://room/1" style="position:absolute;left:0;top:250px;width:300px;height:100px;
-   display:block;background:#234">进入语音房间</a></body></html>)HTML";
+const char kSchemePortal[] =
+    "<!DOCTYPE html><html><head><title>龙域传说</title></head>"
+    "<body style='margin:0;background:#101418;color:#ddd'>"
+    "<iframe id='ad' src='AD' style='position:absolute;left:0;top:0;width:300px;height:200px;border:0'></iframe>"
+    "<a id='yy' href='yychat://room/1' onclick='window.linkClicked = true' style='position:absolute;left:0;"
+    "top:250px;width:300px;height:100px;display:block;background:#234'>进入语音房间</a>"
+    "<script>addEventListener('message', function (e) { if (e.data === 'ad:clicked') window.adClicked = true; });"
+    "</script></body></html>";
 
-const char kSchemeAd[] = R"HTML(<!DOCTYPE html><html><body style="margin:0">
-<div id="pad" style="width:300px;height:200px;background:#333"
-     onclick="location.href = 'yychat://room/1'"></div></body></html>)HTML";
+const char kSchemeAd[] =
+    "<!DOCTYPE html><html><body style='margin:0'><div id='pad' style='width:300px;height:200px;background:#333'>"
+    "</div><script>document.getElementById('pad').addEventListener('click', function () {"
+    "  window.top.postMessage('ad:clicked', '*'); location.href = 'yychat:' + '//room/1'; });</script>"
+    "</body></html>";
 
 }  // namespace
 
@@ -203,10 +208,15 @@ class ProvenanceTest : public QObject {
     boxes.answers.push_back(platform::MessageBoxResult::Cancel);
     browser = Start(server->Url("/scheme"), {"/hiddengame"});
     QSignalSpy refused(browser->controller(), &CWebUIController::ExternalProgramRefused);
-    QVERIFY(ClickPageUntil(browser.get(), QPoint(100, 100), [&] { return !refused.isEmpty(); }));
+    QWebEnginePage* page = browser->view()->page();
+    // Clicks go on until one reaches the advertisement (the engine routes a click into a frame
+    // once it has composited it); then its request is decided.
+    QVERIFY(ClickPageUntil(browser.get(), QPoint(100, 100), [&] { return EvalJs(page, "!!window.adClicked").toBool(); }));
+    QTRY_VERIFY_WITH_TIMEOUT(!refused.isEmpty(), kTimeoutMs);
     QVERIFY(boxes.seen.empty());
     // Positive control: the game's own link asks, captioned with the game's window.
-    QVERIFY(ClickPageUntil(browser.get(), QPoint(100, 300), [&] { return !boxes.seen.empty(); }));
+    QVERIFY(ClickPageUntil(browser.get(), QPoint(100, 300), [&] { return EvalJs(page, "!!window.linkClicked").toBool(); }));
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.seen.empty(), kTimeoutMs);
     QCOMPARE(boxes.seen.size(), std::size_t{1});
     QCOMPARE(QString::fromStdString(boxes.seen[0].caption), QStringLiteral("龙域传说"));
     QCOMPARE(QString::fromStdString(boxes.seen[0].text), QStringLiteral("要打开外部程序 yychat 吗？"));
