@@ -363,8 +363,6 @@ bool CWebUIController::TrustsTopLoad(const QUrl& url) const {
   return documents.TrustsTopLoad(DocumentAddress(url));
 }
 
-bool CWebUIController::TrustsTop() const { return documents.Trusts(topDocument); }
-
 void CWebUIController::ReportRefusal(const QString& address) {
   const std::string where = DocumentAddress(address);
   const std::string origin = trust::OriginOf(where);

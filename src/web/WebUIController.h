@@ -97,8 +97,6 @@ class CWebUIController : public QWebEnginePage {
   bool TrustsDocument(const QString& documentId) const;
   // Whether the top document the engine completed at `url` is trusted.
   bool TrustsTopLoad(const QUrl& url) const;
-  // Whether the current top document is trusted.
-  bool TrustsTop() const;
   // Whether a security origin ("scheme://host:port") belongs to a trusted document of this page.
   bool TrustsOrigin(const QUrl& origin) const;
   // Whether the player's own input was inside a document of `url`'s site within `withinMs`.

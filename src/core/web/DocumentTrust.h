@@ -88,7 +88,6 @@ class PageDocuments {
   Verdict VerdictFor(std::string_view address) const;
 
   std::size_t TrustedCount() const { return trusted.size(); }
-  std::size_t PendingCount() const { return pending.size(); }
 
  private:
   struct Record {
