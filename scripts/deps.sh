@@ -12,7 +12,7 @@ PKGS=(
   fcitx5-frontend-qt6 dbus-daemon ibus ibus-table ibus-table-wubi
   openbox trayer
   qt6-wayland sway grim libwayland-dev dbus
-  clang libclang-rt-14-dev python3 zip unzip
+  clang clang-format ccache libclang-rt-14-dev python3 zip unzip
   xrestop
   appstream desktop-file-utils libglib2.0-bin dpkg-dev file help2man
   lintian debootstrap patchelf

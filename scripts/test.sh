@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test tier (unit, gui, desktop, e2e, wayland), then the core and its
-# unit tests once more under ThreadSanitizer with the concurrency stress tests (scripts/tsan.sh;
-# LAUNCHER_TSAN=0 leaves that out). GUI tiers run under Xvfb when there is no display; the
-# desktop tier starts a display of its own with a window manager and a tray, the wayland tier a
-# headless Wayland compositor.
+# Builds everything with warnings as errors and runs every test tier
+# (unit, gui, desktop, e2e, wayland); then the core and its unit tests once more under
+# ThreadSanitizer with the concurrency stress tests (scripts/tsan.sh; LAUNCHER_TSAN=0 leaves that
+# out), and the unit and GUI tiers under AddressSanitizer and UndefinedBehaviorSanitizer
+# (scripts/asan.sh; LAUNCHER_ASAN=0 leaves that out). GUI tiers run under Xvfb when there is no
+# display; the desktop tier starts a display of its own with a window manager and a tray, the
+# wayland tier a headless Wayland compositor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 BUILD=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAUNCHER_WERROR=ON \
+  "${launcher[@]}" >/dev/null
 cmake --build "$BUILD" -j2
 . scripts/webengine-env.sh
 status=0
@@ -20,5 +25,10 @@ else
 fi
 if [ "${LAUNCHER_TSAN:-1}" != 0 ]; then
   scripts/tsan.sh || status=1
+fi
+if [ "${LAUNCHER_ASAN:-1}" != 0 ]; then
+  started=$(date +%s)
+  scripts/asan.sh || status=1
+  echo "sanitizer tier (ASan+UBSan) took $(( $(date +%s) - started )) s"
 fi
 exit $status

@@ -87,7 +87,9 @@ TEST(SettingsSchema, TheCheckerListsEveryKeyTheReaderReadsWithTheSameDefault) {
     ASSERT_NE(section, nullptr) << setting.section;
     const schema::Key* key = schema::Find(*section, setting.key);
     ASSERT_NE(key, nullptr) << setting.section << " " << setting.key;
-    if (!setting.given) EXPECT_EQ(setting.value, key->fallback) << setting.key;
+    if (!setting.given) {
+      EXPECT_EQ(setting.value, key->fallback) << setting.key;
+    }
     listed.insert({section->prefix, setting.key});
   }
   CLauncherConfig config;

@@ -198,4 +198,4 @@ class DemoPagesTest : public QObject {
 };
 
 QTEST_MAIN(DemoPagesTest)
-#include "DemoPagesGuiTest.moc"
+#include "DemoPagesTest.moc"

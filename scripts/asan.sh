@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/) and runs
+# the unit and GUI tiers there. Any sanitizer report fails the test that made it.
+# usage: scripts/asan.sh [ctest arguments]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${LAUNCHER_ASAN_BUILD:-$here/build-asan}
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+                                          -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAUNCHER_ASAN=ON \
+  -DLAUNCHER_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+cmake --build "$build" -j2
+export ASAN_OPTIONS=${ASAN_OPTIONS:-"strict_string_checks=1 check_initialization_order=1"}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-"print_stacktrace=1 halt_on_error=1 suppressions=$here/tests/asan/ubsan.supp"}
+. "$here/scripts/webengine-env.sh"
+run() {
+  if [ -z "${DISPLAY:-}" ]; then
+    xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" ctest --test-dir "$build" "$@"
+  else
+    ctest --test-dir "$build" "$@"
+  fi
+}
+# Leaks are looked for in the unit tier; the engine and Qt keep allocations for the life of a
+# windowed process, which the GUI tier would report.
+status=0
+ASAN_OPTIONS="$ASAN_OPTIONS detect_leaks=1" run --output-on-failure -j2 -L unit "$@" || status=$?
+ASAN_OPTIONS="$ASAN_OPTIONS detect_leaks=0" run --output-on-failure -j2 -L gui "$@" || status=$?
+exit $status
