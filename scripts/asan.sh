@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/) and runs
-# the unit and GUI tiers there. Any sanitizer report fails the test that made it.
+# the unit, headless and GUI tiers there. Any sanitizer report fails the test that made it.
 # usage: scripts/asan.sh [ctest arguments]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,9 +21,9 @@ run() {
     ctest --test-dir "$build" "$@"
   fi
 }
-# Leaks are looked for in the unit tier; the engine and Qt keep allocations for the life of a
-# windowed process, which the GUI tier would report.
+# Leaks are looked for in the unit tier; Qt and the engine keep allocations for the life of a
+# process that has a GUI application, which the headless and GUI tiers would report.
 status=0
 ASAN_OPTIONS="$ASAN_OPTIONS detect_leaks=1" run --output-on-failure -j2 -L unit "$@" || status=$?
-ASAN_OPTIONS="$ASAN_OPTIONS detect_leaks=0" run --output-on-failure -j2 -L gui "$@" || status=$?
+ASAN_OPTIONS="$ASAN_OPTIONS detect_leaks=0" run --output-on-failure -j2 -L "gui|headless" "$@" || status=$?
 exit $status

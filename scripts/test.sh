@@ -15,6 +15,8 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAUNCHER_WERROR=ON \
   "${launcher[@]}" >/dev/null
 cmake --build "$BUILD" -j2
+# The layers link downwards only, and no test links a layer above the one it tests.
+python3 scripts/layers.py "$BUILD"
 . scripts/webengine-env.sh
 status=0
 if [ -z "${DISPLAY:-}" ]; then

@@ -11,7 +11,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "LauncherTestSupport.h"
+#include "SkinTestSupport.h"
 #include "skin/PixelRegion.h"
 #include "skin/StandardDialog.h"
 #include "skin/TranslucentDialog.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../demo/DemoKeys.h"
+#include "DemoKeys.h"
 #include "LauncherTestSupport.h"
 #include "WebTestSupport.h"
 #include "core/platform/CodePage.h"
