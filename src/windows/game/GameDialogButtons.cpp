@@ -79,7 +79,8 @@ void CGameDialog::PlaceButtons() {
   for (CxSkinButton* button : buttons) {
     const std::size_t index = static_cast<std::size_t>(button->GetIndex());
     if (index >= records.size()) continue;
-    const game::Rect placed = game::PlacedButtonRect(records[index], width(), sizes, maximized);
+    const game::Rect placed =
+        game::PlacedButtonRect(records[index], width(), sizes, states.IsMaximized());
     button->setGeometry(ToQRect(placed));
     if (button->GetKind() == game::kTypeCheckBox && checkBox != nullptr)
       checkBox->setGeometry(ToQRect(game::PlacedCheckBoxRect(placed)));
