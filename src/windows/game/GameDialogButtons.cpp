@@ -41,7 +41,7 @@ bool CGameDialog::CreateGameButtons(const QImage& style, const QRect& workArea) 
     if (record.type == game::kTypeUserName) titleBand.SetUserNameRight(record.x);
 
     auto* button = new CxSkinButton();
-    if (!button->Create(record.title.str(), 0x50000000u, rect, this,
+    if (!button->Create(record.title.str(), skin::kChildVisibleStyle, rect, this,
                         game::ButtonIdForType(record.type))) {
       delete button;
       return false;
