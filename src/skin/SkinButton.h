@@ -11,6 +11,11 @@
 
 #include "core/skin/SkinRules.h"
 
+namespace skin {
+// WS_CHILD | WS_VISIBLE: a child button shown as soon as it is made.
+inline constexpr unsigned kChildVisibleStyle = 0x50000000u;
+}  // namespace skin
+
 class CxSkinButton : public QAbstractButton {
   Q_OBJECT
 

@@ -24,12 +24,6 @@
 // Chat window decisions (address lookup, page calls); off by default.
 Q_LOGGING_CATEGORY(lcChat, "launcher.chat", QtWarningMsg)
 
-namespace {
-
-constexpr unsigned kChildVisible = 0x50000000u;
-
-}  // namespace
-
 CGmChatWnd::CGmChatWnd(IGameWindow* game, QWidget* owner, CLauncherConfig& cfg,
                        const IGameWindowProvider& games)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint),
@@ -74,7 +68,7 @@ bool CGmChatWnd::OnCreate(int chatWidth, int chatHeight, int chatBorder) {
     const QRect rect =
         skin::ToQRect(chat::ChatCloseButtonRect(record, *picture, chatWidth, chatBorder));
     auto* button = new CxSkinButton();
-    if (!button->Create(record.title.str(), kChildVisible, rect, this,
+    if (!button->Create(record.title.str(), skin::kChildVisibleStyle, rect, this,
                         skin::ButtonIdForType(record.type))) {
       delete button;
       return false;

@@ -62,6 +62,7 @@ CGameDialog::CGameDialog(CLauncherConfig& cfg, const IGameWindowProvider& gameWi
       // tray.
       icon(QApplication::windowIcon().isNull() ? QIcon(QStringLiteral(":/launcher/icon.png"))
                                                : QApplication::windowIcon()),
+      chatBlink(this, [this] { BlinkStep(); }),
       config(&cfg),
       games(gameWindows) {
   // No caption and no border: the frame, the title band and the hit test are the window's own.
@@ -93,7 +94,7 @@ void CGameDialog::setVisible(bool visible) {
   }
   QDialog::setVisible(visible);
   // Failures that came while the window was not shown wait for it.
-  if (visible && (userNameFailure || serverNameFailure))
+  if (visible && lookupFailures.IsPending())
     QMetaObject::invokeMethod(this, &CGameDialog::ShowLookupFailures, Qt::QueuedConnection);
 }
 
@@ -116,7 +117,7 @@ bool CGameDialog::OnInitDialog() {
   // the taskbar and the window switcher show, names a second or later copy's profile slot.
   setWindowTitle(ToQt(settings.title.view()) +
                  QString::fromStdString(copies::SlotTag(LauncherProfileSlot())));
-  setUpTitle = codepage::SystemToUtf8(settings.title.view());
+  lookupFailures.SetCaption(codepage::SystemToUtf8(settings.title.view()));
 
   QImage style;
   if (!LoadImageFromPackage(*config, "config/style.png", style)) return false;
@@ -130,8 +131,7 @@ bool CGameDialog::OnInitDialog() {
       [copy = settings](const net::Cancellation& cancel) { return LookupUserName(copy, &cancel); },
       &CGameDialog::OnUserNameLookup);
 
-  titleBand.SetTitleText(settings.title.str());
-  titleReplaced = false;
+  titleBand.ShowSetUpTitle(settings.title.str());
 
   serverLookup = StartLookup(
       [copy = settings, serverKey](const net::Cancellation& cancel) {
@@ -152,10 +152,8 @@ bool CGameDialog::OnInitDialog() {
           [this](bool on, bool* accepted) { *accepted = OnPageFullScreen(on); });
   // The page reloads after its renderer died; the window keeps its state, the page starts anew.
   connect(browser, &CWebBrowser::RenderProcessGone, this, [this] {
-    pageFullScreen = false;
-    pageEnteredFullScreen = false;
-    // The same game page comes back: the title it had stays, with no second server suffix.
-    if (gamePageCompleted) titleKeptOnReload = true;
+    states.EndPageFullScreen();
+    titleBand.GamePageReloading();
   });
   HostedPageParams params;
   params.controlId = kBrowserId;
@@ -203,15 +201,14 @@ bool CGameDialog::SetUpSkinPreview(const QSize& size, const std::string& title) 
   if (!LoadImageFromPackage(*config, "config/style.png", style)) return false;
   titleBand.SetUpFonts();
   titleBand.SetUpBand(config->GetSettings());
-  titleBand.SetTitleText(title);
+  titleBand.ShowSetUpTitle(title);
   frameSkin.Cut(style, config->GetEdgeImages(), config->GetPictures());
   const QRect area(QPoint(0, 0), size);
   setGeometry(area);
   if (!CreateGameButtons(style, area)) return false;
   if (!CreateLogo()) return false;
   layoutReady = true;
-  normalPlacement.normalRect = area;
-  hasNormalRect = true;
+  states.SetNormalRect(area);
   RestoreNormal();
   LayoutChildren();
   return true;
@@ -251,16 +248,10 @@ void CGameDialog::ShowLookupFailures() {
   showingLookupFailure = true;
   QPointer<CGameDialog> self(this);
   for (;;) {
-    std::optional<std::string> text;
-    if (userNameFailure) {
-      text.swap(userNameFailure);
-    } else if (serverNameFailure && userLookup == nullptr) {
-      // The player name's failure, if any, comes first: the server name's waits for its answer.
-      text.swap(serverNameFailure);
-    } else {
-      break;
-    }
-    platform::ShowMessageBox(setUpTitle, *text, platform::MessageBoxButtons::Ok, this);
+    const std::optional<std::string> text = lookupFailures.TakeNext(userLookup == nullptr);
+    if (!text) break;
+    platform::ShowMessageBox(lookupFailures.Caption(), *text, platform::MessageBoxButtons::Ok,
+                             this);
     if (self.isNull()) return;
     if (!isVisible()) break;
   }
@@ -277,12 +268,7 @@ void CGameDialog::OnDocumentComplete(const QString& url, bool topFrame, CWebPage
       qCDebug(lcGame) << "game page complete:" << url;
       // The game's own document, also when it runs in a frame of a portal page.
       page.AttachDocument(document != nullptr ? document : browser->get_Document());
-      if (titleKeptOnReload) {
-        titleKeptOnReload = false;
-      } else {
-        ComposeServerTitle(address);
-      }
-      gamePageCompleted = true;
+      if (titleBand.GamePageCompleted()) ComposeServerTitle(address);
       DrawTitle();
       // The page fills the area between the frame pieces of the state the window is in now.
       browser->setGeometry(BrowserRectNow());
@@ -325,7 +311,7 @@ bool CGameDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool CGameDialog::PreTranslateMessage(QObject* target, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && pageFullScreen &&
+  if (event->type() == QEvent::KeyPress && states.IsPageFullScreen() &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     // As in a browser, Escape first gives back a mouse the page holds, then ends the page's full
     // screen; the page's answer leaves the state.

@@ -24,8 +24,11 @@
 #include "web/GameWindow.h"
 #include "web/WebPage.h"
 #include "windows/game/BossKey.h"
+#include "windows/game/ChatBlink.h"
 #include "windows/game/FrameSkin.h"
+#include "windows/game/LookupFailures.h"
 #include "windows/game/TitleBand.h"
+#include "windows/game/WindowState.h"
 
 class CGmChatWnd;
 class CLauncherConfig;
@@ -45,18 +48,12 @@ class QResizeEvent;
 class QSystemTrayIcon;
 class QSocketNotifier;
 class GameCommandChannel;
-class QTimer;
 class QWebEnginePage;
 
 namespace net {
 class BackgroundWork;
 class Cancellation;
 }  // namespace net
-
-// The part of a window placement the window states use: the rectangle of the normal position.
-struct GameWindowPlacement {
-  QRect normalRect;
-};
 
 class CGameDialog : public QDialog, public IGameWindow {
   Q_OBJECT
@@ -108,7 +105,8 @@ class CGameDialog : public QDialog, public IGameWindow {
 
   // The game browser finished a document at `url`: the top one or a sub-frame's (`document` is
   // the one to attach for script calls).
-  void OnDocumentComplete(const QString& url, bool topFrame, CWebPageDocument* document, bool trusted);
+  void OnDocumentComplete(const QString& url, bool topFrame, CWebPageDocument* document,
+                          bool trusted);
 
   // --- frame: pieces, painting, layout, hit test, moving and sizing (GameDialogFrame.cpp) ---
   void LayoutChildren();
@@ -116,46 +114,23 @@ class CGameDialog : public QDialog, public IGameWindow {
   void OnSetCursor(int hitCode);
 
   // --- buttons and keys (GameDialogButtons.cpp) ---
-  bool CreateGameButtons(const QImage& style, const QRect& workArea);
   // Button ids 180+type and the outside ids 1526, 1527, 1528, 1530; false when not handled.
   bool OnCommand(int id);
-  void PlaceButtons();
-  void RegisterShortcuts();
   CxSkinButton* FindButtonByType(int type) const;
-  bool RunShortcut(int slot);  // runs shortcuts[slot] when it holds an operation
-  void CloseChatAndConfirmRestart();
-  void ReloadGamePage();
   void ShowChatButton(const std::string& name) override;
   void OnHotKey();
-  // A request of another of the user's copies (copies::PeerRequest): the shared boss key's hide
-  // or show, or showing this window for a start over the copy limit.
-  void OnPeerRequest(int request);
-  // Opens the per-user channel through which other programs send 1526, 1527, 1528 and 1530.
-  void ListenForOutsideCommands();
 
   // --- window states and questions (GameDialogStates.cpp) ---
   void FillWorkArea();
   void RestoreNormal();
-  void EnterFullScreen();
-  void LeaveFullScreen();
   void ToggleFullScreen();
-  // The page's own full-screen request (on) or its leaving it (off); true when followed.
-  bool OnPageFullScreen(bool on);
-  void ExitPageFullScreen();  // asks the page to leave its own full screen
-  void MinimizeToTray();
   void OnTrayActivated(int reason);  // QSystemTrayIcon::ActivationReason
-  void ConfirmRestart();
-  void RestartProgram();
-  void accept() override;  // OnOK: runs OnCancel
-  void reject() override;  // OnCancel: close question, restart on OK
+  void accept() override;            // OnOK: runs OnCancel
+  void reject() override;            // OnCancel: close question, restart on OK
   // Ends the modal run with OK at once: no question, no restart.
   void EndDialog();
   void ConfirmClearCache();
   void PurgeUrlCache();
-
-  // --- title band (GameDialogTitle.cpp) ---
-  void ComposeServerTitle(const std::string& address);
-  void DrawTitle();            // repaints the title band now (nothing in full screen)
 
   // --- page bridge (GameDialogBridge.cpp) ---
   void OnPageCommand(const std::vector<PageArg>& args) override;
@@ -164,53 +139,48 @@ class CGameDialog : public QDialog, public IGameWindow {
   void RelayoutIfPlaced() override;
   void StartChatBlink() override;
   void HideChatWindow() override;
-  void BlinkStep();
   void OpenChatWindow();
-  // The chat button's images in resting order, or blinking (third image at rest); false when the
-  // style image or the button's picture is missing.
-  bool SetChatButtonImages(CxSkinButton* chatButton, bool blinkShown);
-  void ReportMouseToPage(int code, int screenX, int screenY, int shift);
-  void CallClientJs(int code, const std::string& valuesText = std::string());
-  // Right-button press and release reports; true when consumed.
-  bool PreTranslateMouseReport(QObject* target, QEvent* event);
 
   // Read access for tests and the other parts.
   CWebBrowserEx* GetBrowser() const { return browser; }
+  // The browser's rectangle when set-up made it.
+  QRect GetBrowserRect() const { return browserRect; }
   CGmChatWnd* GetChatWindow() const { return chatWindow; }
   const std::vector<CxSkinButton*>& GetButtons() const { return buttons; }
   const char* GetTitleText() const { return titleBand.GetTitleText().c_str(); }
   const char* GetUserName() const { return titleBand.GetUserName().c_str(); }
   const char* GetServerName() const { return titleBand.GetServerName().c_str(); }
-  CTitleBand& TitleBand() { return titleBand; }
-  const char* GetGameUrl() const { return gameUrl.c_str(); }
-  QRect GetTitleRect() const { return titleBand.GetRect(); }
+  const CTitleBand& GetTitleBand() const { return titleBand; }
   int GetEdgeWidth(int piece) const { return IsPiece(piece) ? frameSkin.Sizes().W(piece) : 0; }
   int GetEdgeHeight(int piece) const { return IsPiece(piece) ? frameSkin.Sizes().H(piece) : 0; }
   const game::FrameSizes& GetFrameSizes() const { return frameSkin.Sizes(); }
+  const QImage& GetEdgeBitmap(int piece) const { return frameSkin.Piece(piece); }
   Operation GetShortcut(int slot) const { return shortcuts.at(slot); }
-  bool IsFullScreen() const { return fullScreen; }
-  bool IsSoundHeldByBossKey() const { return bossKey->IsSoundHeld(); }
+  const CWindowState& GetWindowState() const { return states; }
+  const CChatBlink& GetChatBlink() const { return chatBlink; }
+  // The page has not answered getGsName yet.
+  bool IsAwaitingGmName() const { return awaitingGmName; }
   CBossKey* GetBossKey() const { return bossKey; }
-  bool IsMaximized() const { return maximized; }
+  QSystemTrayIcon* GetTrayIcon() const { return trayIcon; }  // null until first in the tray
+  const GameCommandChannel* GetCommandChannel() const { return commandChannel; }
   bool IsLayoutReady() const { return layoutReady; }
   int GetMinWidth() const { return minWidth; }
   int GetMinHeight() const { return minHeight; }
   CWebPage& GetPage() { return page; }
   QLabel* GetLogo() const { return logo; }
   QCheckBox* GetCheckBox() const { return checkBox; }
-  const QImage& GetEdgeBitmap(int piece) const { return frameSkin.Piece(piece); }
 
  protected:
   void setVisible(bool visible) override;  // runs OnInitDialog before the first showing
   bool eventFilter(QObject* watched, QEvent* event) override;  // PreTranslateMessage
   // Frame (GameDialogFrame.cpp).
-  void paintEvent(QPaintEvent* event) override;  // OnPaint
+  void paintEvent(QPaintEvent* event) override;    // OnPaint
   void resizeEvent(QResizeEvent* event) override;  // OnSize
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   // Window states (GameDialogStates.cpp).
-  void closeEvent(QCloseEvent* event) override;    // the close command: OnCancel
+  void closeEvent(QCloseEvent* event) override;  // the close command: OnCancel
 
  private:
   // Set-up and the message filter (GameDialog.cpp).
@@ -232,47 +202,74 @@ class CGameDialog : public QDialog, public IGameWindow {
 
   // Buttons and keys.
   static Operation MemberOperation(game::Operation operation);
+  bool CreateGameButtons(const QImage& style, const QRect& workArea);
+  void PlaceButtons();
   bool CreateLogo();
+  void RegisterShortcuts();
+  bool RunShortcut(int slot);  // runs shortcuts[slot] when it holds an operation
+  void CloseChatAndConfirmRestart();
+  void ReloadGamePage();
   bool PreTranslateFunctionKey(QKeyEvent* event);
   // Return and Escape go to the page; true when consumed.
   bool PreTranslateReturnEscape(QObject* target, QEvent* event);
   // Runs the boss key's `action`; false when it does nothing.
   bool ApplyBossKey(game::HotKeyAction action);
+  // A request of another of the user's copies (copies::PeerRequest): the shared boss key's hide
+  // or show, or showing this window for a start over the copy limit.
+  void OnPeerRequest(int request);
+  // Opens the per-user channel through which other programs send 1526, 1527, 1528 and 1530.
+  void ListenForOutsideCommands();
   // The pages the boss key silences: the game page and the chat page.
   std::vector<CWebBrowser*> SoundPages() const;
 
   // Window states.
-  void FillAndLayout();     // type 6
-  void RestoreAndLayout();  // type 10
-  void MinimizeWindow();    // type 7
+  void EnterFullScreen();
+  void LeaveFullScreen();
+  // The page's own full-screen request (on) or its leaving it (off); true when followed.
+  bool OnPageFullScreen(bool on);
+  void ExitPageFullScreen();  // asks the page to leave its own full screen
+  void FillAndLayout();       // type 6
+  void RestoreAndLayout();    // type 10
+  void MinimizeWindow();      // type 7
+  void MinimizeToTray();
   void ShowStateButtons();  // the fill and restore buttons for the current state
   void ShowFromTray();
   // Shows the window first when it is in the tray or minimised (before a question).
   void BringUpForQuestion();
+  void ConfirmRestart();
+  void RestartProgram();
   void AskAndRestart(const std::string& utf8Caption);
   // The double click on the title band toggles fill and normal; true when consumed.
   bool PreTranslateTitleDoubleClick(QObject* target, QEvent* event);
   QRect WorkArea() const;
 
+  // Title band.
+  void ComposeServerTitle(const std::string& address);
+  void DrawTitle();  // repaints the title band now (nothing in full screen)
 
- public:
+  // Page bridge.
+  void BlinkStep();
+  // The chat button's images in resting order, or blinking (third image at rest); false when the
+  // style image or the button's picture is missing.
+  bool SetChatButtonImages(CxSkinButton* chatButton, bool blinkShown);
+  void ReportMouseToPage(int code, int screenX, int screenY, int shift);
+  void CallClientJs(int code, const std::string& valuesText = std::string());
+  // Right-button press and release reports; true when consumed.
+  bool PreTranslateMouseReport(QObject* target, QEvent* event);
+
   // Fields, in the order of the window's data model.
   CGmChatWnd* chatWindow = nullptr;
   bool awaitingGmName = true;
   CWebBrowserEx* browser = nullptr;
   FixedText<256> gameUrl;
-  QTimer* blinkTimer = nullptr;  // running = the chat button blinks
   QLabel* logo = nullptr;
   std::vector<CxSkinButton*> buttons;  // children of this window
   std::unique_ptr<GameDialogCallback> external;
-  std::array<Operation, game::kShortcutSlots> shortcuts{};  // slots 1..12 = F1..F12; slot 9 also the hot key
+  // Slots 1..12 = F1..F12; slot 9 also the hot key.
+  std::array<Operation, game::kShortcutSlots> shortcuts{};
   game::ShortcutTable shortcutTable{};  // what each slot runs, as the rules decide
-  bool fullScreen = false;
-  bool maximized = false;
-  QRect fullScreenRect;
-  GameWindowPlacement fullScreenPlacement;
-  GameWindowPlacement normalPlacement;  // its normalRect is the normal state's rectangle
-  bool hasNormalRect = false;
+  // Full screen, filling the work area, the placements and the page's own full screen.
+  CWindowState states;
   int minWidth = 0;
   int minHeight = 0;
   bool layoutReady = false;
@@ -281,17 +278,14 @@ class CGameDialog : public QDialog, public IGameWindow {
   int chatWidth = 434;
   int chatHeight = 383;
   int chatBorder = 4;
-  bool blinkPhase = false;
+  CChatBlink chatBlink;  // running = the chat button blinks
   QRect browserRect;
   // Platform objects of the window.
   QCheckBox* checkBox = nullptr;  // id 197, made with a button of type 18
   QSystemTrayIcon* trayIcon = nullptr;
   CBossKey* bossKey = nullptr;  // Alt+D (hotKey) and the pages' held sound; child of this window
   GameCommandChannel* commandChannel = nullptr;  // child of this window
-  bool pageFullScreen = false;         // the page is in its own full screen
-  bool pageEnteredFullScreen = false;  // ... and the window entered full screen for it
 
- private:
   CLauncherConfig* config = nullptr;
   const IGameWindowProvider& games;
   bool initialised = false;
@@ -302,24 +296,13 @@ class CGameDialog : public QDialog, public IGameWindow {
   std::unique_ptr<net::BackgroundWork> serverLookup;
   std::unique_ptr<net::BackgroundWork> chatLookup;
   std::optional<LookupResult> chatAddress;  // arrived before the chat window was made
-  // Something replaced set-up's title (a completed game page, page command 6): a server name
-  // arriving later no longer extends it, just as it would not have had it come first.
-  CFrameSkin frameSkin;  // the pieces 1..8 (edgeBitmaps) and their sizes
-  CTitleBand titleBand;  // titleText, titleRect, userName, serverName and their painting
-  bool titleReplaced = false;
-  // A game page has completed; its renderer died and the page is being loaded again, so its
-  // next completion leaves the title as it is.
-  bool gamePageCompleted = false;
-  bool titleKeptOnReload = false;
-  // Failure texts of the user-name and server-name lookups not shown yet, and the caption
-  // they are shown under: the title the window had at set-up (UTF-8).
-  std::optional<std::string> userNameFailure;
-  std::optional<std::string> serverNameFailure;
-  std::string setUpTitle;
+  CFrameSkin frameSkin;                     // the pieces 1..8 (edgeBitmaps) and their sizes
+  // titleText, titleRect, userName, serverName, their painting, and which title stands.
+  CTitleBand titleBand;
+  CLookupFailures lookupFailures;  // shown under set-up's title
   bool showingLookupFailure = false;
   // Manual move/resize when the window system offers no system move.
   int dragCode = 0;
   QPoint dragStart;
   QRect dragStartGeometry;
 };
-

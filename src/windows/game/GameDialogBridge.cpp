@@ -2,7 +2,6 @@
 // the right-button reports to the page.
 #include <QImage>
 #include <QMouseEvent>
-#include <QTimer>
 
 #include "core/config/LauncherConfig.h"
 #include "core/game/GameBridgeRules.h"
@@ -45,8 +44,8 @@ void CGameDialog::OnPageCommand(const std::vector<PageArg>& args) {
         button->SetPageLink(command.parameter);
       break;
     case game::PageAction::ExtendTitle:
-      titleBand.SetTitleText(game::PageCommandTitle(config->GetSettings().title.view(), command.parameter));
-      titleReplaced = true;
+      titleBand.ReplaceTitle(
+          game::PageCommandTitle(config->GetSettings().title.view(), command.parameter));
       LayoutChildren();
       if (browser != nullptr) browser->update();
       break;
@@ -66,21 +65,10 @@ void CGameDialog::OnNewMsg() {
 }
 
 void CGameDialog::RelayoutIfPlaced() {
-  if (hasNormalRect) LayoutChildren();
+  if (states.HasNormalRect()) LayoutChildren();
 }
 
-void CGameDialog::StartChatBlink() {
-  if (blinkTimer == nullptr) {
-    // A child timer on the window's thread: no tick can outlive the window.
-    blinkTimer = new QTimer(this);
-    blinkTimer->setInterval(game::kBlinkPeriodMs);
-    blinkTimer->setTimerType(Qt::PreciseTimer);
-    connect(blinkTimer, &QTimer::timeout, this, &CGameDialog::BlinkStep);
-  }
-  blinkTimer->stop();
-  blinkPhase = true;
-  blinkTimer->start();
-}
+void CGameDialog::StartChatBlink() { chatBlink.Start(); }
 
 bool CGameDialog::SetChatButtonImages(CxSkinButton* chatButton, bool blinkShown) {
   QImage style;
@@ -101,8 +89,8 @@ void CGameDialog::BlinkStep() {
   // Hidden (boss key, tray, minimised) nothing shows the button: the blink goes on when it shows.
   if (!isVisible() || isMinimized()) return;
   CxSkinButton* chatButton = FindButtonByType(game::kTypeGmChat);
-  if (chatButton == nullptr || !SetChatButtonImages(chatButton, blinkPhase)) return;
-  blinkPhase = !blinkPhase;
+  if (chatButton == nullptr || !SetChatButtonImages(chatButton, chatBlink.Phase())) return;
+  chatBlink.Advance();
   chatButton->show();
   chatButton->repaint();
 }
@@ -112,14 +100,14 @@ void CGameDialog::OpenChatWindow() {
   chatWindow->showNormal();
   chatWindow->raise();
   chatWindow->activateWindow();
-  if (blinkTimer == nullptr || !blinkTimer->isActive()) return;
+  if (!chatBlink.IsRunning()) return;
   CxSkinButton* chatButton = FindButtonByType(game::kTypeGmChat);
   // Without its images the button keeps blinking.
   if (chatButton != nullptr) {
     if (!SetChatButtonImages(chatButton, false)) return;
     chatButton->repaint();
   }
-  blinkTimer->stop();
+  chatBlink.Stop();
 }
 
 void CGameDialog::HideChatWindow() {
@@ -129,7 +117,7 @@ void CGameDialog::HideChatWindow() {
 void CGameDialog::ReportMouseToPage(int code, int screenX, int screenY, int shift) {
   const std::optional<game::Point> point =
       game::BrowserPointForReport(game::Point{screenX, screenY}, skin::ToRect(geometry()),
-                                  frameSkin.Sizes(), maximized, fullScreen);
+                                  frameSkin.Sizes(), states.IsMaximized(), states.IsFullScreen());
   if (!point) return;
   CallClientJs(code, game::MouseReportValues(*point, shift != 0));
   page.CallScript("isReady");

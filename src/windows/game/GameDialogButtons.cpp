@@ -41,7 +41,7 @@ bool CGameDialog::CreateGameButtons(const QImage& style, const QRect& workArea) 
     if (record.type == game::kTypeUserName) titleBand.SetUserNameRight(record.x);
 
     auto* button = new CxSkinButton();
-    if (!button->Create(record.title.str(), 0x50000000u, rect, this,
+    if (!button->Create(record.title.str(), skin::kChildVisibleStyle, rect, this,
                         game::ButtonIdForType(record.type))) {
       delete button;
       return false;
@@ -79,7 +79,8 @@ void CGameDialog::PlaceButtons() {
   for (CxSkinButton* button : buttons) {
     const std::size_t index = static_cast<std::size_t>(button->GetIndex());
     if (index >= records.size()) continue;
-    const game::Rect placed = game::PlacedButtonRect(records[index], width(), sizes, maximized);
+    const game::Rect placed =
+        game::PlacedButtonRect(records[index], width(), sizes, states.IsMaximized());
     button->setGeometry(ToQRect(placed));
     if (button->GetKind() == game::kTypeCheckBox && checkBox != nullptr)
       checkBox->setGeometry(ToQRect(game::PlacedCheckBoxRect(placed)));

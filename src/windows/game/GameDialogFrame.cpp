@@ -50,14 +50,15 @@ void CGameDialog::LayoutChildren() {
 }
 
 QRect CGameDialog::BrowserRectNow() const {
-  if (fullScreen) return QRect(QPoint(0, 0), fullScreenRect.size());
-  return ToQRect(game::BrowserRectForState(width(), height(), frameSkin.Sizes(), maximized));
+  if (states.IsFullScreen()) return QRect(QPoint(0, 0), states.FullScreenRect().size());
+  return ToQRect(
+      game::BrowserRectForState(width(), height(), frameSkin.Sizes(), states.IsMaximized()));
 }
 
 void CGameDialog::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   if (!layoutReady) return;
-  if (!fullScreen) LayoutChildren();
+  if (!states.IsFullScreen()) LayoutChildren();
   if (browser != nullptr) browser->update();
 }
 
@@ -68,13 +69,13 @@ void CGameDialog::paintEvent(QPaintEvent* /*event*/) {
 
 void CGameDialog::OnPaint(QPainter& painter) {
   painter.fillRect(rect(), Qt::black);
-  if (fullScreen) return;
-  frameSkin.Paint(painter, width(), height(), maximized, fullScreen);
+  if (states.IsFullScreen()) return;
+  frameSkin.Paint(painter, width(), height(), states.IsMaximized(), states.IsFullScreen());
   titleBand.Paint(painter);
 }
 
 int CGameDialog::OnNcHitTest(const QPoint& globalPos) const {
-  return frameSkin.HitTest(globalPos, geometry(), maximized, fullScreen);
+  return frameSkin.HitTest(globalPos, geometry(), states.IsMaximized(), states.IsFullScreen());
 }
 
 void CGameDialog::OnSetCursor(int hitCode) { setCursor(ToQtCursor(game::CursorForHit(hitCode))); }

@@ -48,8 +48,7 @@ game::TrayClick TrayClickOf(int reason) {
 }  // namespace
 
 void CGameDialog::FillWorkArea() {
-  if (hasNormalRect && !maximized) normalPlacement.normalRect = geometry();
-  maximized = true;
+  states.Fill(geometry());
   ShowStateButtons();
   setMinimumSize(minWidth, minHeight);
   if (isMinimized()) showNormal();
@@ -66,41 +65,39 @@ void CGameDialog::ShowStateButtons() {
   for (const int type : {game::kTypeRestore, game::kTypeFill}) {
     CxSkinButton* button = FindButtonByType(type);
     if (button == nullptr) continue;
-    const game::ButtonShow show = game::StateButtonShow(type, maximized);
+    const game::ButtonShow show = game::StateButtonShow(type, states.IsMaximized());
     if (show != game::ButtonShow::Keep) button->setVisible(show == game::ButtonShow::Show);
   }
 }
 
 void CGameDialog::RestoreNormal() {
-  maximized = false;
-  if (!hasNormalRect) {
+  states.Restore();
+  if (!states.HasNormalRect()) {
     const LauncherSettings& settings = config->GetSettings();
-    normalPlacement.normalRect = ToQRect(
-        game::FirstNormalRect(ToRect(WorkArea()), settings.minGameWidth, settings.minGameHeight));
-    hasNormalRect = true;
+    states.SetNormalRect(ToQRect(
+        game::FirstNormalRect(ToRect(WorkArea()), settings.minGameWidth, settings.minGameHeight)));
   }
   ShowStateButtons();
   setMinimumSize(minWidth, minHeight);
   if (isMinimized()) showNormal();
   if (windowState() & Qt::WindowMaximized) setWindowState(windowState() & ~Qt::WindowMaximized);
-  setGeometry(normalPlacement.normalRect);
+  setGeometry(states.NormalRect());
 }
 
 void CGameDialog::EnterFullScreen() {
-  fullScreenPlacement.normalRect = geometry();
-  if (!maximized) normalPlacement = fullScreenPlacement;
-
+  const QRect placed = geometry();
   const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
   const QRect screenRect = where ? where->geometry() : WorkArea();
   const QRect client(mapToGlobal(QPoint(0, 0)), size());
-  fullScreenRect = ToQRect(game::FullScreenRect(ToRect(frameGeometry()), ToRect(client),
-                                                screenRect.width(), screenRect.height()))
-                       .translated(screenRect.topLeft());
+  const QRect fullScreenRect =
+      ToQRect(game::FullScreenRect(ToRect(frameGeometry()), ToRect(client), screenRect.width(),
+                                   screenRect.height()))
+          .translated(screenRect.topLeft());
 
   for (CxSkinButton* button : buttons) button->hide();
   if (logo != nullptr) logo->hide();
-  // Set before the geometry changes, so the resize does not lay the frame out again.
-  fullScreen = true;
+  // Entered before the geometry changes, so the resize does not lay the frame out again.
+  states.EnterFullScreen(placed, fullScreenRect);
   if (browser != nullptr) browser->setGeometry(BrowserRectNow());
 
   // A window brought back from the tray or the taskbar by this command shows in full screen.
@@ -123,7 +120,7 @@ void CGameDialog::RestoreAndLayout() {
 void CGameDialog::MinimizeWindow() { showMinimized(); }
 
 bool CGameDialog::PreTranslateTitleDoubleClick(QObject* target, QEvent* event) {
-  if (event->type() != QEvent::MouseButtonDblClick || fullScreen) return false;
+  if (event->type() != QEvent::MouseButtonDblClick || states.IsFullScreen()) return false;
   // The chat window is this window's child but keeps its own clicks.
   if (IsInChatWindow(target)) return false;
   const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -135,7 +132,7 @@ bool CGameDialog::PreTranslateTitleDoubleClick(QObject* target, QEvent* event) {
   if (OnNcHitTest(global) != game::kHitClient) return false;
   if (!game::IsTitleBandDoubleClick(global.y(), geometry().top(), frameSkin.Sizes().H(2)))
     return false;
-  if (maximized)
+  if (states.IsMaximized())
     RestoreNormal();
   else
     FillWorkArea();
@@ -145,15 +142,10 @@ bool CGameDialog::PreTranslateTitleDoubleClick(QObject* target, QEvent* event) {
 
 bool CGameDialog::OnPageFullScreen(bool on) {
   if (on) {
-    if (!pageFullScreen) pageEnteredFullScreen = !fullScreen;
-    pageFullScreen = true;
-    if (!fullScreen) EnterFullScreen();
+    if (states.PageEntersFullScreen()) EnterFullScreen();
     return true;
   }
-  if (!pageFullScreen) return true;
-  pageFullScreen = false;
-  if (pageEnteredFullScreen && fullScreen) LeaveFullScreen();
-  pageEnteredFullScreen = false;
+  if (states.PageLeavesFullScreen()) LeaveFullScreen();
   return true;
 }
 
@@ -162,20 +154,16 @@ void CGameDialog::ExitPageFullScreen() {
 }
 
 void CGameDialog::LeaveFullScreen() {
-  if (pageFullScreen) {
-    // Leaving by key, button or command takes the page out of its full screen as well.
-    pageFullScreen = false;
-    pageEnteredFullScreen = false;
-    ExitPageFullScreen();
-  }
+  // Leaving by key, button or command takes the page out of its full screen as well.
+  if (states.EndPageFullScreen()) ExitPageFullScreen();
   for (CxSkinButton* button : buttons) {
     button->setVisible(game::ShownOnLeavingFullScreen(button->GetKind(), awaitingGmName));
   }
   if (logo != nullptr) logo->show();
-  fullScreen = false;
+  states.LeaveFullScreen();
   setWindowState(windowState() & ~Qt::WindowFullScreen);
-  setGeometry(fullScreenPlacement.normalRect);
-  if (maximized)
+  setGeometry(states.RectBeforeFullScreen());
+  if (states.IsMaximized())
     FillWorkArea();
   else
     RestoreNormal();
@@ -183,7 +171,7 @@ void CGameDialog::LeaveFullScreen() {
 }
 
 void CGameDialog::ToggleFullScreen() {
-  if (fullScreen)
+  if (states.IsFullScreen())
     LeaveFullScreen();
   else
     EnterFullScreen();
@@ -220,7 +208,7 @@ void CGameDialog::OnTrayActivated(int reason) {
 }
 
 void CGameDialog::ShowFromTray() {
-  if (fullScreen)
+  if (states.IsFullScreen())
     showFullScreen();
   else if (isMinimized())
     showNormal();

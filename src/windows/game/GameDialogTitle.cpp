@@ -19,7 +19,7 @@ void CGameDialog::OnUserNameLookup(const LookupResult& result) {
     qCDebug(lcGame) << "player name" << ToQt(result.value);
     update();
   }
-  if (result.kind == LookupResult::Failed) userNameFailure = result.failureText;
+  if (result.kind == LookupResult::Failed) lookupFailures.UserNameFailed(result.failureText);
   // Also without a failure of its own: a server name's failure may be waiting for this answer.
   ShowLookupFailures();
 }
@@ -27,16 +27,13 @@ void CGameDialog::OnUserNameLookup(const LookupResult& result) {
 void CGameDialog::OnServerNameLookup(const LookupResult& result) {
   serverLookup.reset();
   if (result.kind == LookupResult::Value) {
-    titleBand.SetServerName(result.value);
-    qCDebug(lcGame) << "server name" << ToQt(result.value) << "title replaced" << titleReplaced;
-    if (!titleReplaced) {
-      titleBand.SetTitleText(game::TitleWithServerName(titleBand.GetTitleText().view(),
-                                                       titleBand.GetServerName().view()));
-      DrawTitle();
-    }
+    const bool extended = titleBand.TakeServerName(result.value);
+    qCDebug(lcGame) << "server name" << ToQt(result.value) << "title replaced"
+                    << titleBand.IsTitleReplaced();
+    if (extended) DrawTitle();
   }
   if (result.kind == LookupResult::Failed) {
-    serverNameFailure = result.failureText;
+    lookupFailures.ServerNameFailed(result.failureText);
     ShowLookupFailures();
   }
 }
@@ -47,11 +44,10 @@ void CGameDialog::ComposeServerTitle(const std::string& address) {
   if (!title) return;
   // The stored setting keeps what fits; the title band gets the whole composed text.
   settings.title = game::StoredTitle(*title);
-  titleBand.SetTitleText(*title);
-  titleReplaced = true;
+  titleBand.ReplaceTitle(*title);
 }
 
 void CGameDialog::DrawTitle() {
-  if (fullScreen || !isVisible()) return;
+  if (states.IsFullScreen() || !isVisible()) return;
   repaint(titleBand.GetRect());
 }

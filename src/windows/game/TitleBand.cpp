@@ -28,6 +28,35 @@ void CTitleBand::SetTitleText(const std::string& text) {
   titleLength = static_cast<int>(titleText.size());
 }
 
+void CTitleBand::ShowSetUpTitle(const std::string& text) {
+  SetTitleText(text);
+  titleReplaced = false;
+}
+
+void CTitleBand::ReplaceTitle(const std::string& text) {
+  SetTitleText(text);
+  titleReplaced = true;
+}
+
+bool CTitleBand::TakeServerName(const std::string& name) {
+  serverName = name;
+  if (titleReplaced) return false;
+  SetTitleText(game::TitleWithServerName(titleText.view(), serverName.view()));
+  return true;
+}
+
+bool CTitleBand::GamePageCompleted() {
+  const bool compose = !titleKeptOnReload;
+  titleKeptOnReload = false;
+  gamePageCompleted = true;
+  return compose;
+}
+
+void CTitleBand::GamePageReloading() {
+  // The same game page comes back: the title it had stays, with no second server suffix.
+  if (gamePageCompleted) titleKeptOnReload = true;
+}
+
 void CTitleBand::Paint(QPainter& painter) const {
   painter.save();
   painter.fillRect(titleRect, FromColourRef(game::kTitleBandColour));

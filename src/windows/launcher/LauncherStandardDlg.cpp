@@ -22,8 +22,6 @@
 Q_LOGGING_CATEGORY(lcLauncher, "launcher", QtWarningMsg)
 
 namespace {
-constexpr unsigned kChildVisible = 0x50000000u;
-
 using skin::ToQt;
 }  // namespace
 
@@ -77,7 +75,8 @@ bool CLauncherStandardDlg::CreateButton(int number, int type, int x, int y,
   if (!LoadImageFromPackage(config, launcher::ButtonImageMember(number, 'n').c_str(), normal))
     return false;
   auto button = std::make_unique<CxSkinButton>();
-  if (!button->Create("", kChildVisible, QRect(x, y, normal.width(), normal.height()), this,
+  if (!button->Create("", skin::kChildVisibleStyle,
+                      QRect(x, y, normal.width(), normal.height()), this,
                       launcher::ButtonIdForLinkType(type)))
     return false;
   // Created buttons stay with the dialog even when a later image is missing.

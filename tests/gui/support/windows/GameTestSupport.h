@@ -125,6 +125,14 @@ class GameWindow {
   std::unique_ptr<CGameDialog> dialog;
 };
 
+// A lookup's answer carrying `utf8` (in the system code page, as lookups give it).
+inline LookupResult Answer(const char* utf8) {
+  LookupResult result;
+  result.kind = LookupResult::Value;
+  result.value = codepage::Utf8ToSystem(utf8);
+  return result;
+}
+
 inline QString Qt8(const char* systemText) {
   return QString::fromStdString(codepage::SystemToUtf8(systemText));
 }

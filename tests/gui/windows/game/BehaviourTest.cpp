@@ -70,7 +70,7 @@ class BehaviourTest : public QObject {
     QVERIFY(OpenGame(session));
     CGameDialog* dialog = session.dialog();
     const QRect work = dialog->screen()->availableGeometry();
-    QVERIFY(dialog->IsMaximized());
+    QVERIFY(dialog->GetWindowState().IsMaximized());
     QCOMPARE(dialog->geometry(), work);
     QVERIFY(Shown(dialog, game::kTypeRestore));
     QVERIFY(!Shown(dialog, game::kTypeFill));
@@ -80,8 +80,8 @@ class BehaviourTest : public QObject {
     const QRect normal = ToQRect(game::FirstNormalRect(
         game::Rect{work.left(), work.top(), work.right() + 1, work.bottom() + 1}, 640, 480));
     QTRY_COMPARE(dialog->geometry(), normal);
-    QVERIFY(!dialog->IsMaximized());
-    QVERIFY(dialog->hasNormalRect);
+    QVERIFY(!dialog->GetWindowState().IsMaximized());
+    QVERIFY(dialog->GetWindowState().HasNormalRect());
     QVERIFY(Shown(dialog, game::kTypeFill));
     QVERIFY(!Shown(dialog, game::kTypeRestore));
     QCOMPARE(dialog->GetBrowser()->geometry(),
@@ -102,13 +102,13 @@ class BehaviourTest : public QObject {
     // Full screen from the normal state and back.
     const QRect screen = dialog->screen()->geometry();
     QVERIFY(dialog->OnCommand(game::ButtonIdForType(game::kTypeFullScreen)));
-    QVERIFY(dialog->IsFullScreen());
+    QVERIFY(dialog->GetWindowState().IsFullScreen());
     QTRY_COMPARE(dialog->geometry(), screen);
     QCOMPARE(dialog->GetBrowser()->geometry(), QRect(QPoint(0, 0), screen.size()));
     for (CxSkinButton* button : dialog->GetButtons()) QVERIFY(!button->isVisible());
     QVERIFY(!dialog->GetLogo()->isVisible());
     QVERIFY(dialog->OnCommand(CGameDialog::kCommandFullScreen));
-    QVERIFY(!dialog->IsFullScreen());
+    QVERIFY(!dialog->GetWindowState().IsFullScreen());
     QTRY_COMPARE(dialog->geometry(), normal.translated(30, 20));
     QVERIFY(dialog->GetLogo()->isVisible());
     QVERIFY(Shown(dialog, game::kTypeFill));
@@ -123,10 +123,11 @@ class BehaviourTest : public QObject {
     QTRY_COMPARE(dialog->geometry(), work);
     dialog->ToggleFullScreen();
     QTRY_COMPARE(dialog->geometry(), screen);
-    dialog->awaitingGmName = false;
+    // The page answers getGsName without naming anyone: the chat button shows from now on.
+    dialog->OnGsName({});
     dialog->ToggleFullScreen();
     QTRY_COMPARE(dialog->geometry(), work);
-    QVERIFY(dialog->IsMaximized());
+    QVERIFY(dialog->GetWindowState().IsMaximized());
     QVERIFY(Shown(dialog, game::kTypeRestore));
     QVERIFY(!Shown(dialog, game::kTypeFill));
     QVERIFY(Shown(dialog, game::kTypeGmChat));
@@ -142,15 +143,15 @@ class BehaviourTest : public QObject {
     // On a button: the button's own handling.
     CxSkinButton* restore = dialog->FindButtonByType(game::kTypeRestore);
     QTest::mouseDClick(restore, Qt::LeftButton, {}, QPoint(3, 3));
-    QVERIFY(dialog->IsMaximized());
+    QVERIFY(dialog->GetWindowState().IsMaximized());
     // On the band while filling the work area: toggles to the normal state.
     QTest::mouseDClick(dialog, Qt::LeftButton, {}, band);
-    QVERIFY(!dialog->IsMaximized());
+    QVERIFY(!dialog->GetWindowState().IsMaximized());
     QTRY_COMPARE(dialog->geometry().size(), QSize(640, 480));
     // Below the band: nothing.
     QTest::mouseDClick(dialog, Qt::LeftButton, {},
                        QPoint(dialog->width() / 2, dialog->height() - 2));
-    QVERIFY(!dialog->IsMaximized());
+    QVERIFY(!dialog->GetWindowState().IsMaximized());
   }
 
   void trayHidesWithoutEndingTheRun() {
@@ -166,14 +167,14 @@ class BehaviourTest : public QObject {
         QVERIFY(!dialog->isVisible());
       else
         QVERIFY(dialog->isMinimized());
-      QVERIFY(dialog->trayIcon != nullptr);
+      QVERIFY(dialog->GetTrayIcon() != nullptr);
       // The modal run goes on: this runs from it after the window went to the tray.
       QTimer::singleShot(0, dialog, [&] {
         dialog->OnTrayActivated(QSystemTrayIcon::MiddleClick);
         if (returnable) QVERIFY(!dialog->isVisible());
         dialog->OnTrayActivated(QSystemTrayIcon::Context);
         QVERIFY(dialog->isVisible());
-        QVERIFY(!dialog->trayIcon->isVisible());
+        QVERIFY(!dialog->GetTrayIcon()->isVisible());
         checked = true;
         dialog->EndDialog();
       });
@@ -197,7 +198,7 @@ class BehaviourTest : public QObject {
     QTRY_VERIFY(!dialog->isVisible());
     QVERIFY(press());
     QTRY_VERIFY(dialog->isVisible());
-    QVERIFY(dialog->trayIcon == nullptr || !dialog->trayIcon->isVisible());
+    QVERIFY(dialog->GetTrayIcon() == nullptr || !dialog->GetTrayIcon()->isVisible());
     // F9 itself runs nothing.
     QTest::keyClick(dialog, Qt::Key_F9);
     QVERIFY(dialog->isVisible());
@@ -300,7 +301,7 @@ class BehaviourTest : public QObject {
     dialog->OpenChatWindow();
     dialog->HideChatWindow();
     dialog->OnNewMsg();
-    QVERIFY(dialog->blinkTimer == nullptr);
+    QVERIFY(dialog->GetChatBlink().Timer() == nullptr);
   }
 
   void returnAndEscapeBelongToThePage() {
@@ -326,7 +327,7 @@ class BehaviourTest : public QObject {
     Session session;
     QVERIFY(OpenGame(session));
     CGameDialog* dialog = session.dialog();
-    QCOMPARE(dialog->commandChannel->Name(), channelName);
+    QCOMPARE(dialog->GetCommandChannel()->Name(), channelName);
     // Each send runs on a thread of its own: the window answers from this thread's event loop.
     auto send = [&](int id) {
       std::future<bool> sent =
@@ -336,9 +337,9 @@ class BehaviourTest : public QObject {
       return answered && sent.get();
     };
     QVERIFY(send(CGameDialog::kCommandFullScreen));
-    QTRY_VERIFY(dialog->IsFullScreen());
+    QTRY_VERIFY(dialog->GetWindowState().IsFullScreen());
     QVERIFY(send(CGameDialog::kCommandFullScreen));
-    QTRY_VERIFY(!dialog->IsFullScreen());
+    QTRY_VERIFY(!dialog->GetWindowState().IsFullScreen());
 
     session.messages.answers = {platform::MessageBoxResult::Cancel};
     QVERIFY(send(CGameDialog::kCommandClearCache));
@@ -404,10 +405,10 @@ class BehaviourTest : public QObject {
     QVERIFY(OpenGame(session));
     CGameDialog* dialog = session.dialog();
     QCOMPARE(run("1528"), 0);
-    QTRY_VERIFY(dialog->IsFullScreen());
+    QTRY_VERIFY(dialog->GetWindowState().IsFullScreen());
     QCOMPARE(run("42"), 2);
     QCOMPARE(run("1528"), 0);
-    QTRY_VERIFY(!dialog->IsFullScreen());
+    QTRY_VERIFY(!dialog->GetWindowState().IsFullScreen());
     QVERIFY(session.messages.seen.empty());
   }
 

@@ -127,7 +127,7 @@ class BridgeTest : public QObject {
       } else {
         QTRY_COMPARE(Qt8(dialog->GetTitleText()), QString::fromUtf8(c.title));
       }
-      QCOMPARE(dialog->TitleBand().GetTitleLength(), int(std::strlen(dialog->GetTitleText())));
+      QCOMPARE(dialog->GetTitleBand().GetTitleLength(), int(std::strlen(dialog->GetTitleText())));
     }
   }
 
@@ -181,13 +181,13 @@ class BridgeTest : public QObject {
     CGameDialog* dialog = session.dialog();
     CxSkinButton* chatButton = dialog->FindButtonByType(game::kTypeGmChat);
     QVERIFY(chatButton != nullptr);
-    QVERIFY(dialog->awaitingGmName);
+    QVERIFY(dialog->IsAwaitingGmName());
     QVERIFY(!chatButton->isVisible());
 
     // A name that is not a string clears the wait but names nobody.
     QVERIFY(session.PageCall("getGsName", "[7]"));
     QVERIFY(FlushByLink(session));
-    QVERIFY(!dialog->awaitingGmName);
+    QVERIFY(!dialog->IsAwaitingGmName());
     QVERIFY(dialog->GetChatWindow()->windowTitle().isEmpty());
     QVERIFY(!chatButton->isVisible());
 
@@ -231,8 +231,8 @@ class BridgeTest : public QObject {
     QCursor::setPos(dialog->mapToGlobal(QPoint(dialog->width() / 2, dialog->height() / 2)));
 
     QVERIFY(session.PageCall("getNewMsg", "[]"));
-    QTRY_VERIFY(dialog->blinkTimer != nullptr && dialog->blinkTimer->isActive());
-    QTimer* timer = dialog->blinkTimer;
+    QTRY_VERIFY(dialog->GetChatBlink().IsRunning());
+    const QTimer* timer = dialog->GetChatBlink().Timer();
     QCOMPARE(timer->interval(), game::kBlinkPeriodMs);
     // The first step shows the third image, the next the first, and so on; each shows the button.
     QTRY_VERIFY(chatButton->isVisible());
@@ -242,8 +242,8 @@ class BridgeTest : public QObject {
 
     // A second message restarts the one timer with the third image first.
     QVERIFY(session.PageCall("getNewMsg", "[]"));
-    QTRY_VERIFY(dialog->blinkPhase);
-    QCOMPARE(dialog->blinkTimer, timer);
+    QTRY_VERIFY(dialog->GetChatBlink().Phase());
+    QCOMPARE(dialog->GetChatBlink().Timer(), timer);
     QVERIFY(timer->isActive());
 
     QSignalSpy ticks(timer, &QTimer::timeout);
@@ -262,7 +262,7 @@ class BridgeTest : public QObject {
     CGameDialog* dialog = session.dialog();
     QVERIFY(dialog->OnCommand(game::ButtonIdForType(game::kTypeGmChat)));
     QTRY_VERIFY(dialog->GetChatWindow()->isVisible());
-    QVERIFY(dialog->blinkTimer == nullptr);
+    QVERIFY(dialog->GetChatBlink().Timer() == nullptr);
     dialog->HideChatWindow();
     QVERIFY(!dialog->GetChatWindow()->isVisible());
   }
@@ -292,7 +292,7 @@ class BridgeTest : public QObject {
     Session session;
     QVERIFY(OpenGame(session));
     CGameDialog* dialog = session.dialog();
-    QVERIFY(dialog->IsMaximized());
+    QVERIFY(dialog->GetWindowState().IsMaximized());
     QWidget* view = dialog->GetBrowser()->view();
     QTRY_VERIFY(view->focusProxy() != nullptr);
     QWidget* input = view->focusProxy();
@@ -320,13 +320,12 @@ class BridgeTest : public QObject {
     Session session;
     QVERIFY(session.Open(Settings(chatSite), GameAddress(chatSite)));
     CGameDialog* dialog = session.dialog();
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->awaitingGmName, kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->IsAwaitingGmName(), kPageTimeoutMs);
     QTRY_COMPARE(dialog->GetChatWindow()->windowTitle(), QString("GM阿青"));
     CxSkinButton* chatButton = dialog->FindButtonByType(game::kTypeGmChat);
     QCOMPARE(chatButton->text(), QString("GM阿青"));
     QVERIFY(chatButton->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->blinkTimer != nullptr && dialog->blinkTimer->isActive(),
-                             kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->GetChatBlink().IsRunning(), kPageTimeoutMs);
     QVERIFY(!dialog->GetChatWindow()->isVisible());
   }
 };

@@ -64,7 +64,7 @@ class ChatTest : public QObject {
     QCOMPARE(commands.count(), 1);
     QVERIFY(chat->isVisible());
     // The game window's own state is untouched by the chat's copy of the fill button.
-    QVERIFY(session.dialog()->IsMaximized());
+    QVERIFY(session.dialog()->GetWindowState().IsMaximized());
   }
 
   void withoutGameButtonsTheChatStillWorks() {

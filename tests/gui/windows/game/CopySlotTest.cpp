@@ -63,8 +63,8 @@ class CopySlotTest : public QObject {
     QCOMPARE(dialog->windowTitle(), QString::fromUtf8("龙域 (2)"));
     QVERIFY(!QString::fromStdString(codepage::SystemToUtf8(dialog->GetTitleText())).contains("(2)"));
     // Outside commands for slot 2 reach this window.
-    QVERIFY(dialog->commandChannel != nullptr);
-    QCOMPARE(dialog->commandChannel->Name(), GameCommandChannel::SlotName(2));
+    QVERIFY(dialog->GetCommandChannel() != nullptr);
+    QCOMPARE(dialog->GetCommandChannel()->Name(), GameCommandChannel::SlotName(2));
     QVERIFY(GameCommandChannel::SlotName(2).endsWith("-2"));
 
     // The cache purge leaves the first copy's cache alone.
@@ -76,8 +76,9 @@ class CopySlotTest : public QObject {
 
     // The tray tip names the slot too.
     QVERIFY(dialog->OnCommand(game::ButtonIdForType(game::kTypeTray)));
-    QVERIFY(dialog->trayIcon != nullptr);
-    QVERIFY2(dialog->trayIcon->toolTip().endsWith(" (2)"), qPrintable(dialog->trayIcon->toolTip()));
+    QVERIFY(dialog->GetTrayIcon() != nullptr);
+    const QString tip = dialog->GetTrayIcon()->toolTip();
+    QVERIFY2(tip.endsWith(" (2)"), qPrintable(tip));
   }
 };
 

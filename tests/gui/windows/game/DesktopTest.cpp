@@ -278,14 +278,14 @@ class DesktopTest : public QObject {
     CGameDialog* dialog = session.dialog();
     QVERIFY(dialog->OnCommand(game::ButtonIdForType(game::kTypeTray)));
     QVERIFY(!dialog->isVisible());
-    QVERIFY(dialog->trayIcon != nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->trayIcon->geometry().isValid(), kWindowTimeoutMs);
+    QVERIFY(dialog->GetTrayIcon() != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->GetTrayIcon()->geometry().isValid(), kWindowTimeoutMs);
     QPoint icon;
     QTRY_VERIFY_WITH_TIMEOUT(!(icon = TrayIconCentre()).isNull(), kWindowTimeoutMs);
     QVERIFY(MouseTo(icon));
     QVERIFY(Xdotool({"click", "1"}));
     QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), kWindowTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->trayIcon->isVisible(), kWindowTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->GetTrayIcon()->isVisible(), kWindowTimeoutMs);
     QVERIFY(QTest::qWaitForWindowExposed(dialog, kWindowTimeoutMs));
   }
 
@@ -308,7 +308,7 @@ class DesktopTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), kWindowTimeoutMs);
     QVERIFY(!game->isAudioMuted());
     QVERIFY(chat->isAudioMuted());
-    QVERIFY(!dialog->IsSoundHeldByBossKey());
+    QVERIFY(!dialog->GetBossKey()->IsSoundHeld());
   }
 
   // A game that holds the mouse gives it back when the window goes away, by the boss key or into
@@ -389,7 +389,7 @@ class DesktopTest : public QObject {
     session.messages.answers = {platform::MessageBoxResult::Cancel};
     QVERIFY(dialog->OnCommand(CGameDialog::kCommandRestart));
     QVERIFY(seenWhenAsked);
-    QVERIFY(!dialog->trayIcon->isVisible());
+    QVERIFY(!dialog->GetTrayIcon()->isVisible());
 
     // Minimised: the cache question restores it first.
     dialog->showMinimized();
@@ -405,7 +405,7 @@ class DesktopTest : public QObject {
     QVERIFY(dialog->OnCommand(CGameDialog::kCommandFullScreen));
     QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), kWindowTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(dialog->frameGeometry(), dialog->screen()->geometry(), kWindowTimeoutMs);
-    QVERIFY(dialog->IsFullScreen());
+    QVERIFY(dialog->GetWindowState().IsFullScreen());
     QCOMPARE(session.restarts.count, 0);
   }
 };

@@ -181,13 +181,13 @@ class FrameTest : public QObject {
     input->setFocus();
     QTRY_VERIFY(input->hasFocus());
     QVERIFY(ClickUntil(session, input, [&] {
-      return dialog->IsFullScreen() && session.Eval("window.locked").toBool();
+      return dialog->GetWindowState().IsFullScreen() && session.Eval("window.locked").toBool();
     }));
     QTest::keyClick(input, Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!session.Eval("window.locked").toBool(), kPageTimeoutMs);
-    QVERIFY(dialog->IsFullScreen());
+    QVERIFY(dialog->GetWindowState().IsFullScreen());
     QTest::keyClick(input, Qt::Key_Escape);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->IsFullScreen(), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->GetWindowState().IsFullScreen(), kPageTimeoutMs);
   }
 
   void pageFullScreenIsTheWindowsFullScreen() {
@@ -199,33 +199,33 @@ class FrameTest : public QObject {
     QWidget* input = view->focusProxy();
     const QString title = Qt8(dialog->GetTitleText());
 
-    QVERIFY(ClickUntil(session, input, [&] { return dialog->IsFullScreen(); }));
+    QVERIFY(ClickUntil(session, input, [&] { return dialog->GetWindowState().IsFullScreen(); }));
     QTRY_VERIFY(session.Eval("!!document.fullscreenElement").toBool());
     QTest::keyClick(input, Qt::Key_Escape);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->IsFullScreen(), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->GetWindowState().IsFullScreen(), kPageTimeoutMs);
     QTRY_VERIFY(!session.Eval("!!document.fullscreenElement").toBool());
-    QVERIFY(dialog->IsMaximized());
+    QVERIFY(dialog->GetWindowState().IsMaximized());
 
-    QVERIFY(ClickUntil(session, input, [&] { return dialog->IsFullScreen(); }));
+    QVERIFY(ClickUntil(session, input, [&] { return dialog->GetWindowState().IsFullScreen(); }));
     QTRY_VERIFY(session.Eval("!!document.fullscreenElement").toBool());
     session.Eval("document.exitFullscreen(); 1");
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->IsFullScreen(), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->GetWindowState().IsFullScreen(), kPageTimeoutMs);
 
     // The window's own full-screen command takes the page out of its full screen as well.
-    QVERIFY(ClickUntil(session, input, [&] { return dialog->IsFullScreen(); }));
+    QVERIFY(ClickUntil(session, input, [&] { return dialog->GetWindowState().IsFullScreen(); }));
     QTRY_VERIFY(session.Eval("!!document.fullscreenElement").toBool());
     dialog->ToggleFullScreen();
-    QVERIFY(!dialog->IsFullScreen());
+    QVERIFY(!dialog->GetWindowState().IsFullScreen());
     QTRY_VERIFY_WITH_TIMEOUT(!session.Eval("!!document.fullscreenElement").toBool(), kPageTimeoutMs);
-    QVERIFY(!dialog->IsFullScreen());
+    QVERIFY(!dialog->GetWindowState().IsFullScreen());
 
     // A renderer death reloads the page; the window keeps its state and title.
     dialog->ToggleFullScreen();
-    QVERIFY(dialog->IsFullScreen());
+    QVERIFY(dialog->GetWindowState().IsFullScreen());
     QSignalSpy complete(dialog->GetBrowser(), &CWebBrowser::DocumentComplete);
     QCOMPARE(::kill(static_cast<pid_t>(session.gamePage()->renderProcessPid()), SIGKILL), 0);
     QVERIFY(complete.wait(kPageTimeoutMs));
-    QVERIFY(dialog->IsFullScreen());
+    QVERIFY(dialog->GetWindowState().IsFullScreen());
     QCOMPARE(Qt8(dialog->GetTitleText()), title);
     QVERIFY(session.messages.seen.empty());
   }

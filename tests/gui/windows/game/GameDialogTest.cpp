@@ -20,6 +20,14 @@ using namespace gametest;
 
 namespace {
 constexpr int kPageTimeout = 30000;
+
+// What the window paints itself, without its children (page, buttons, logo).
+QImage OwnPaint(QWidget* widget) {
+  QImage image(widget->size(), QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  widget->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+  return image;
+}
 }  // namespace
 
 class GameDialogTest : public QObject {
@@ -93,12 +101,12 @@ class GameDialogTest : public QObject {
     QVERIFY(dialog->IsLayoutReady());
     QVERIFY(dialog->GetChatWindow() != nullptr);
     QCOMPARE(dialog->findChild<QLabel*>("control300")->geometry(), QRect(200, 5, 16, 16));
-    QCOMPARE(dialog->GetTitleRect(), QRect(40, 4, 150, 22));
+    QCOMPARE(dialog->GetTitleBand().GetRect(), QRect(40, 4, 150, 22));
 
     CWebBrowserEx* browser = dialog->GetBrowser();
     QVERIFY(browser);
     QCOMPARE(browser->controlId(), 170);
-    QCOMPARE(dialog->browserRect, QRect(8, 30, work.width() - 16, work.height() - 38));
+    QCOMPARE(dialog->GetBrowserRect(), QRect(8, 30, work.width() - 16, work.height() - 38));
     QTRY_VERIFY_WITH_TIMEOUT(FirstLine("\"path\":\"/play/game\"", from) >= 0, kPageTimeout);
 
     // The signed lookup carried the server key taken from the address before it.
@@ -208,8 +216,7 @@ class GameDialogTest : public QObject {
       QCOMPARE(dialog->GetEdgeBitmap(i).pixelColor(0, 0), kPieces[i - 1].colour);
     }
     // Normal state: all eight pieces around a 700 x 500 window.
-    dialog->maximized = false;
-    dialog->fullScreen = false;
+    QVERIFY(dialog->OnCommand(game::ButtonIdForType(game::kTypeRestore)));
     dialog->setGeometry(QRect(50, 50, 700, 500));
     QTRY_COMPARE(dialog->size(), QSize(700, 500));
     QImage image = dialog->grab().toImage();
@@ -228,22 +235,24 @@ class GameDialogTest : public QObject {
     QVERIFY(HasTitlePixel(image, QRect(218, 4, 82, 22)));
     QVERIFY(!HasTitlePixel(image, QRect(302, 4, 60, 22)));
     // A long name is cut at its box: nothing of it between the title and the box.
-    dialog->TitleBand().SetUserName(codepage::Utf8ToSystem("逍遥子逍遥子逍遥子逍遥子逍遥子逍遥子逍遥子"));
+    dialog->OnUserNameLookup(Answer("逍遥子逍遥子逍遥子逍遥子逍遥子逍遥子逍遥子"));
     image = dialog->grab().toImage();
     QVERIFY(HasTitlePixel(image, QRect(200, 4, 100, 22)));
     QVERIFY(!HasTitlePixel(image, QRect(190, 4, 10, 22)));
     QVERIFY(!HasTitlePixel(image, QRect(300, 4, 10, 22)));
 
     // Filling the work area: only the top band, stretched across the whole width.
-    dialog->maximized = true;
-    image = dialog->grab().toImage();
+    QVERIFY(dialog->OnCommand(game::ButtonIdForType(game::kTypeFill)));
+    QTRY_COMPARE(dialog->geometry(), dialog->screen()->availableGeometry());
+    image = OwnPaint(dialog);
     QVERIFY(Near(image.pixelColor(2, 2), kPieces[1].colour));
-    QVERIFY(Near(image.pixelColor(697, 2), kPieces[1].colour));
-    QVERIFY(!Near(image.pixelColor(2, 496), kPieces[5].colour));
+    QVERIFY(Near(image.pixelColor(dialog->width() - 3, 2), kPieces[1].colour));
+    QVERIFY(!Near(image.pixelColor(2, dialog->height() - 4), kPieces[5].colour));
 
     // Full screen: black, no band, no title.
-    dialog->fullScreen = true;
-    image = dialog->grab().toImage();
+    dialog->ToggleFullScreen();
+    QVERIFY(dialog->GetWindowState().IsFullScreen());
+    image = OwnPaint(dialog);
     QCOMPARE(image.pixelColor(2, 2), QColor(Qt::black));
     QCOMPARE(image.pixelColor(188, 24), QColor(Qt::black));
   }
@@ -252,8 +261,7 @@ class GameDialogTest : public QObject {
     auto window = Open(GameSettings(Api()), GameAddress("serverid=12&skey=1012&uid=7"));
     QVERIFY(window);
     CGameDialog* dialog = window->get();
-    dialog->maximized = false;
-    dialog->fullScreen = false;
+    QVERIFY(dialog->OnCommand(game::ButtonIdForType(game::kTypeRestore)));
     dialog->setGeometry(QRect(100, 100, 800, 600));
     QTRY_COMPARE(dialog->geometry(), QRect(100, 100, 800, 600));
     const int L = 100, T = 100, R = 900, B = 700;
@@ -288,7 +296,7 @@ class GameDialogTest : public QObject {
     QTRY_COMPARE(dialog->size(), QSize(dialog->GetMinWidth(), dialog->GetMinHeight()));
 
     // Filling the work area: client everywhere, so neither moves nor sizes.
-    dialog->maximized = true;
+    QVERIFY(dialog->OnCommand(game::ButtonIdForType(game::kTypeFill)));
     QCOMPARE(dialog->OnNcHitTest(dialog->geometry().topLeft() + QPoint(2, 2)), 1);
     QCOMPARE(dialog->OnNcHitTest(dialog->geometry().topLeft() + QPoint(300, 10)), 1);
   }
@@ -328,7 +336,7 @@ class GameDialogTest : public QObject {
     QCOMPARE(buttons[4]->GetDrawMode(), skin::DrawMode::Stretched);
     QVERIFY(dialog->GetCheckBox() != nullptr);
     QCOMPARE(dialog->GetCheckBox()->objectName(), QString("control197"));
-    QCOMPARE(dialog->TitleBand().GetUserNameRight(), 300);
+    QCOMPARE(dialog->GetTitleBand().GetUserNameRight(), 300);
 
     // The normal image is the strip's first; pressing shows the second.
     QCOMPARE(buttons[0]->grab().toImage().pixelColor(1, 1), kNormal);
@@ -337,16 +345,17 @@ class GameDialogTest : public QObject {
     QTest::mouseRelease(buttons[0], Qt::LeftButton, {}, QPoint(200, 200));
 
     // Placement from the window's right edge, inside the right frame piece unless filling.
+    QVERIFY(dialog->OnCommand(game::ButtonIdForType(game::kTypeRestore)));
     dialog->resize(1000, 600);
     QTRY_COMPARE(dialog->width(), 1000);
-    dialog->maximized = false;
-    dialog->PlaceButtons();
+    dialog->LayoutChildren();
     QCOMPARE(buttons[0]->geometry(), QRect(1000 - 60 - 8, 2, kButtonW, kButtonH));
     QCOMPARE(buttons[3]->pos(), QPoint(300 + 8, 0));
     QCOMPARE(dialog->GetCheckBox()->geometry(), QRect(1000 - 220 - 8 - 20, 5, 14, 14));
-    dialog->maximized = true;
-    dialog->PlaceButtons();
-    QCOMPARE(buttons[0]->pos(), QPoint(940, 2));
+    QVERIFY(dialog->OnCommand(game::ButtonIdForType(game::kTypeFill)));
+    QTRY_COMPARE(dialog->geometry(), dialog->screen()->availableGeometry());
+    dialog->LayoutChildren();
+    QCOMPARE(buttons[0]->pos(), QPoint(dialog->width() - 60, 2));
     QCOMPARE(buttons[3]->pos(), QPoint(300, 0));
   }
 

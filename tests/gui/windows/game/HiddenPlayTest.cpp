@@ -112,8 +112,8 @@ class HiddenPlayTest : public QObject {
     if (way == QLatin1String("boss key")) {
       QVERIFY(Xdotool({"key", "alt+d"}));
     } else if (way == QLatin1String("tray")) {
-      QVERIFY(dialog->trayIcon != nullptr);
-      emit dialog->trayIcon->activated(QSystemTrayIcon::Trigger);
+      QVERIFY(dialog->GetTrayIcon() != nullptr);
+      emit dialog->GetTrayIcon()->activated(QSystemTrayIcon::Trigger);
     } else {
       dialog->showNormal();  // as the taskbar brings it back
     }

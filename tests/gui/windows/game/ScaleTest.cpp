@@ -225,8 +225,7 @@ class ScaleTest : public QObject {
     auto window = OpenGame(settings);
     if (!window) return nullptr;
     CGameDialog* dialog = window->get();
-    dialog->maximized = false;
-    dialog->fullScreen = false;
+    if (!dialog->OnCommand(game::ButtonIdForType(game::kTypeRestore))) return nullptr;
     dialog->setGeometry(QRect(40, 8, 640, 480));
     dialog->LayoutChildren();
     if (!QTest::qWaitFor([&] { return dialog->geometry() == QRect(40, 8, 640, 480); }, 5000))

@@ -21,13 +21,6 @@ namespace {
 // Close (type 5) and GM chat (type 14) buttons.
 std::string Sections() { return Button(1, 5, 9, -40, 2) + Button(2, 14, 9, -120, 2); }
 
-LookupResult Answer(const char* utf8) {
-  LookupResult result;
-  result.kind = LookupResult::Value;
-  result.value = codepage::Utf8ToSystem(utf8);
-  return result;
-}
-
 LookupResult Failure(const char* utf8) {
   LookupResult result;
   result.kind = LookupResult::Failed;
@@ -103,14 +96,14 @@ class SetUpTest : public QObject {
     QCOMPARE(std::string(dialog->GetUserName()), std::string());
 
     // Still waiting, the window moves, paints and asks its close question.
-    dialog->maximized = false;
+    QVERIFY(dialog->OnCommand(game::ButtonIdForType(game::kTypeRestore)));
     dialog->setGeometry(QRect(100, 100, 800, 600));
     QTRY_COMPARE(dialog->size(), QSize(800, 600));
     QTest::mousePress(dialog, Qt::LeftButton, {}, QPoint(300, 10));
     QTest::mouseMove(dialog, QPoint(330, 30));
     QTest::mouseRelease(dialog, Qt::LeftButton, {}, QPoint(330, 30));
     QTRY_COMPARE(dialog->pos(), QPoint(130, 120));
-    QVERIFY(HasTitlePixel(dialog->grab().toImage(), dialog->GetTitleRect()));
+    QVERIFY(HasTitlePixel(dialog->grab().toImage(), dialog->GetTitleBand().GetRect()));
     session.messages.answers = {platform::MessageBoxResult::Cancel};
     dialog->close();
     QCOMPARE(session.messages.seen.size(), std::size_t{1});
@@ -210,7 +203,7 @@ class SetUpTest : public QObject {
     }
     QCOMPARE(Qt8(dialog->GetTitleText()), QString::fromUtf8("龙域 [双线12服]"));
     QCOMPARE(Qt8(dialog->GetServerName()), QString::fromUtf8("白虎堂"));
-    QVERIFY(!dialog->awaitingGmName);
+    QVERIFY(!dialog->IsAwaitingGmName());
     QCOMPARE(chat->windowTitle(), QString::fromUtf8("GM甲"));
     CxSkinButton* chatButton = dialog->FindButtonByType(game::kTypeGmChat);
     QCOMPARE(chatButton->text(), QString::fromUtf8("GM甲"));
