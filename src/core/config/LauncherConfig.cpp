@@ -6,14 +6,10 @@
 #include <SimpleIni.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/config/SettingsSchema.h"
-#include "core/platform/CodePage.h"
 #include "core/platform/MessageBox.h"
 #include "core/platform/Paths.h"
 
@@ -22,64 +18,57 @@ namespace {
 const char kStartupCaption[] = "启动失败";
 const char kPackageName[] = "config.zip";
 const char kGlobal[] = "global";
-const char kCodePageEnv[] = "LAUNCHER_CODEPAGE";
 
 void Fail(const char* text, const char* caption = kStartupCaption) {
   platform::ShowMessageBox(caption, text);
 }
 
-// Reads keys through the settings table: a missing key takes the table's default, and every key
-// read is noted so that a test can hold the reader and the table together.
+// Reads records through the settings table: each key of a record's section goes where its row
+// says, a missing key as the row's fallback. Every key read is noted once, so that a test can
+// hold the reader and the table together.
 class TableReader {
  public:
   TableReader(const CSimpleIniA& document, std::vector<schema::KeyRead>& notes)
       : doc(document), read(notes) {}
 
-  int Int(const schema::Section& table, const char* section, const char* key) {
-    const schema::Key* rule = Note(table, key, schema::Kind::Int, 0);
-    const char* value = doc.GetValue(section, key, nullptr);
-    return ParseDecimal(value ? value : rule ? rule->fallback : "0");
+  template <typename Record>
+  void Fill(const char* section, Record& record) {
+    const schema::Section& table = schema::TableOf<Record>();
+    Note(table);
+    for (const schema::Key& key : table.keys)
+      if (key.store) key.store(&record, doc.GetValue(section, key.name, key.fallback));
   }
 
-  template <std::size_t N>
-  void Text(const schema::Section& table, const char* section, const char* key,
-            FixedText<N>& field) {
-    const schema::Key* rule = Note(table, key, schema::Kind::Text, static_cast<int>(N));
-    field = doc.GetValue(section, key, rule ? rule->fallback : "");
-  }
-
-  // A value kept whole; null when the key is missing.
-  const char* Value(const schema::Section& table, const char* section, const char* key) {
-    Note(table, key, schema::Kind::Text, 0);
-    return doc.GetValue(section, key, nullptr);
-  }
-
-  // A list's entry count; one beyond the list's bound is cut there and later sections ignored.
-  int Count(const schema::Section& list) {
-    const int count = Int(schema::Global(), kGlobal, list.countKey);
-    return count > list.bound ? list.bound : count;
+  // Replaces `items` with the list's entries; a count beyond the list's bound is cut there and
+  // later sections ignored.
+  template <typename Item>
+  void FillList(std::vector<Item>& items) {
+    const schema::Section& table = schema::TableOf<Item>();
+    const schema::Key* countKey = schema::Find(schema::Global(), table.countKey);
+    const int count = std::min(
+        ParseDecimal(doc.GetValue(kGlobal, table.countKey, countKey ? countKey->fallback : "0")),
+        table.bound);
+    items.clear();
+    for (int i = 1; i <= count; ++i) {
+      Item item;
+      Fill((table.prefix + std::to_string(i)).c_str(), item);
+      items.push_back(item);
+    }
   }
 
  private:
-  const schema::Key* Note(const schema::Section& table, const char* key, schema::Kind kind,
-                            int capacity) {
-    // From the back: a list's entries read its keys again right after they were noted.
-    const bool noted = std::any_of(read.rbegin(), read.rend(), [&](const schema::KeyRead& k) {
-      return k.key == key && k.section == table.prefix;
+  void Note(const schema::Section& table) {
+    const bool noted = std::any_of(read.begin(), read.end(), [&](const schema::KeyRead& k) {
+      return k.section == table.prefix;
     });
-    if (!noted) read.push_back({table.prefix, key, kind, capacity});
-    return schema::Find(table, key);
+    if (noted) return;
+    for (const schema::Key& key : table.keys)
+      read.push_back({table.prefix, key.name, key.kind, key.capacity});
   }
 
   const CSimpleIniA& doc;
   std::vector<schema::KeyRead>& read;
 };
-
-std::string SectionName(const char* pattern, int number) {
-  char name[32];
-  std::snprintf(name, sizeof name, pattern, number);
-  return name;
-}
 
 }  // namespace
 
@@ -237,141 +226,20 @@ std::vector<SettingEntry> CLauncherConfig::GetDocumentEntries() const {
 }
 
 bool CLauncherConfig::ReadSettings() {
-  const CSimpleIniA& doc = *ini;
-  LauncherSettings& s = settings;
   keysRead.clear();
-  TableReader read(doc, keysRead);
-  const schema::Section& global = schema::Global();
-  const schema::Section& linkTable = *schema::List("link");
-  const schema::Section& menuTable = *schema::List("menu");
-  const schema::Section& pictureTable = *schema::List("gamePic");
-  const schema::Section& buttonTable = *schema::List("gamebutton");
-
-  const char* env = std::getenv(kCodePageEnv);
-  if (env && *env) {
-    codepage::SetSystemCodePage(env);
-  } else if (const char* chosen = read.Value(global, kGlobal, "codePage"); chosen && *chosen) {
-    codepage::SetSystemCodePage(chosen);
-  }
-
-  read.Text(global, kGlobal, "gameheader", gameheader);
-  links.clear();
-  const int linkCount = read.Count(linkTable);
-  s.left = read.Int(global, kGlobal, "left");
-  s.right = read.Int(global, kGlobal, "right");
-  s.top = read.Int(global, kGlobal, "top");
-  s.bottom = read.Int(global, kGlobal, "bottom");
-  s.topLeftImage = read.Int(global, kGlobal, "topLeftImage");
-  s.topRightImage = read.Int(global, kGlobal, "topRightImage");
-  s.bottomLeftImage = read.Int(global, kGlobal, "bottomLeftImage");
-  s.bottomRight = read.Int(global, kGlobal, "bottomRight");
-  s.topImage = read.Int(global, kGlobal, "topImage");
-  s.leftImage = read.Int(global, kGlobal, "leftImage");
-  s.htmlHeadHeight = read.Int(global, kGlobal, "htmlHeadHeight");
-  s.minGameWidth = read.Int(global, kGlobal, "minGameWidth");
-  s.minGameHeight = read.Int(global, kGlobal, "minGameHeight");
-
-  s.urlplatform.clear();
-  s.platform.clear();
-  s.gkey.clear();
-  s.skey.clear();
-  s.sign.clear();
-  read.Text(global, kGlobal, "urlplatform", s.urlplatform);
-  read.Text(global, kGlobal, "platform", s.platform);
-  read.Text(global, kGlobal, "gkey", s.gkey);
-  read.Text(global, kGlobal, "skey", s.skey);
-  read.Text(global, kGlobal, "sign", s.sign);
-  read.Text(global, kGlobal, "maxheader", s.maxheader);
-  read.Text(global, kGlobal, "serverindexheader", s.serverindexheader);
-  read.Text(global, kGlobal, "macCountApiUrl", s.macCountApiUrl);
-  s.trustedHosts.clear();
-  read.Text(global, kGlobal, "trustedHosts", s.trustedHosts);
-  s.maxCopies = read.Int(global, kGlobal, "maxCopies");
-
-  edgeImages.clear();
-  for (int i = 1; i <= 8; ++i)
-    edgeImages.push_back(read.Int(global, kGlobal, SectionName("edgeImage%d", i).c_str()));
-
-  s.titleColor = read.Int(global, kGlobal, "titleColor");
-  s.loginCenterColor = read.Int(global, kGlobal, "loginCenterColor");
-  read.Text(global, kGlobal, "title", s.title);
-  read.Text(global, kGlobal, "firstUrl", s.firstUrl);
-  read.Text(global, kGlobal, "notityTitle", s.notityTitle);
-  read.Text(global, kGlobal, "notifyCloseTitle", s.notifyCloseTitle);
-  read.Text(global, kGlobal, "clearFlashTitle", s.clearFlashTitle);
-  read.Text(global, kGlobal, "clearFlashMsg", s.clearFlashMsg);
-  read.Text(global, kGlobal, "closeMsg", s.closeMsg);
-  read.Text(global, kGlobal, "versionUrl", s.versionUrl);
-  read.Text(global, kGlobal, "exeUrl", s.exeUrl);
-  read.Text(global, kGlobal, "server", s.server);
-  read.Text(global, kGlobal, "version", s.version);
-  s.port = read.Int(global, kGlobal, "port");
-  const int menuCount = read.Count(menuTable);
-  s.logx = read.Int(global, kGlobal, "logx");
-  s.logy = read.Int(global, kGlobal, "logy");
-  s.titlex = read.Int(global, kGlobal, "titlex");
-  s.titley = read.Int(global, kGlobal, "titley");
-  s.titleWidth = read.Int(global, kGlobal, "titleWidth");
-  s.titleHeight = read.Int(global, kGlobal, "titleHeight");
-
-  if (linkCount < 1) return false;
-
-  for (int i = 1; i <= linkCount; ++i) {
-    const std::string name = SectionName("link%d", i);
-    LinkItem link;
-    read.Text(linkTable, name.c_str(), "url", link.url);
-    link.x = read.Int(linkTable, name.c_str(), "x");
-    link.y = read.Int(linkTable, name.c_str(), "y");
-    link.width = read.Int(linkTable, name.c_str(), "width");
-    link.height = read.Int(linkTable, name.c_str(), "height");
-    link.type = read.Int(linkTable, name.c_str(), "type");
-    links.push_back(link);
-  }
-
-  menus.clear();
-  for (int i = 1; i <= menuCount; ++i) {
-    const std::string name = SectionName("menu%d", i);
-    MenuItem menu;
-    read.Text(menuTable, name.c_str(), "title", menu.title);
-    menu.type = read.Int(menuTable, name.c_str(), "type");
-    menu.shortCut = read.Int(menuTable, name.c_str(), "shortCut");
-    menus.push_back(menu);
-  }
-
-  pictures.clear();
-  const int picCount = read.Count(pictureTable);
-  for (int i = 1; i <= picCount; ++i) {
-    const std::string name = SectionName("gamePic%d", i);
-    GamePicItem pic;
-    pic.x = read.Int(pictureTable, name.c_str(), "x");
-    pic.y = read.Int(pictureTable, name.c_str(), "y");
-    pic.width = read.Int(pictureTable, name.c_str(), "width");
-    pic.height = read.Int(pictureTable, name.c_str(), "height");
-    pic.interval = read.Int(pictureTable, name.c_str(), "interval");
-    pic.count = read.Int(pictureTable, name.c_str(), "count");
-    pictures.push_back(pic);
-  }
-
-  gameButtons.clear();
-  const int gameButtonCount = read.Count(buttonTable);
-  for (int i = 1; i <= gameButtonCount; ++i) {
-    const std::string name = SectionName("gamebutton%d", i);
-    GameButtonItem button;
-    button.x = read.Int(buttonTable, name.c_str(), "x");
-    button.y = read.Int(buttonTable, name.c_str(), "y");
-    button.type = read.Int(buttonTable, name.c_str(), "type");
-    button.image = read.Int(buttonTable, name.c_str(), "image");
-    button.shortCut = read.Int(buttonTable, name.c_str(), "shortCut");
-    read.Text(buttonTable, name.c_str(), "title", button.title);
-    read.Text(buttonTable, name.c_str(), "url", button.url);
-    read.Text(buttonTable, name.c_str(), "tips", button.tips);
-    button.color = read.Int(buttonTable, name.c_str(), "color");
+  TableReader read(*ini, keysRead);
+  read.Fill(kGlobal, settings);
+  read.FillList(links);
+  if (links.empty()) return false;
+  read.FillList(menus);
+  read.FillList(pictures);
+  read.FillList(gameButtons);
+  for (GameButtonItem& button : gameButtons) {
     // `image` counts pictures from 1; one that names no picture leaves the size at 0.
     if (button.image >= 1 && static_cast<std::size_t>(button.image) <= pictures.size()) {
       button.width = pictures[button.image - 1].width;
       button.height = pictures[button.image - 1].height;
     }
-    gameButtons.push_back(button);
   }
   return true;
 }

@@ -18,7 +18,10 @@ struct SettingEntry {
   std::string value;
 };
 
+// Each field is read through its row in the settings table (SettingsSchema.cpp).
 struct LauncherSettings {
+  // Marks the game address the login page goes to.
+  FixedText<64> gameheader;
   int top = 0;
   int left = 0;
   int right = 0;
@@ -65,6 +68,8 @@ struct LauncherSettings {
   // Copies of the program one player may run at once, each with its own browser profile; 0 and
   // below: no limit.
   int maxCopies = 0;
+  // The pictures of the game window's eight frame pieces (edgeImage1..8).
+  std::vector<int> edgeImages;
 };
 
 struct LinkItem {
@@ -95,7 +100,7 @@ struct GameButtonItem {
   FixedText<32> title;
   FixedText<256> url;
   FixedText<32> tips;
-  int width = 0;   // copied from picture number `image` (counted from 1); 0 when none
+  int width = 0;  // copied from picture number `image` (counted from 1); 0 when none
   int height = 0;
 };
 
@@ -122,8 +127,9 @@ class CLauncherConfig {
   bool LoadSettingsFile(const char* member);
   // Parses settings text directly (tests, fuzzing); same result codes as LoadSettingsFile.
   bool LoadSettingsData(const char* data, std::size_t size);
-  // Fills every setting and list from the document; false when linkCount is below 1. The code
-  // page named by LAUNCHER_CODEPAGE, else by global/codePage, becomes the system code page first.
+  // Fills every setting and list from the document; false when linkCount is below 1, and then
+  // the lists after the links are not read. The code page named by LAUNCHER_CODEPAGE, else by
+  // global/codePage, becomes the system code page.
   bool ReadSettings();
 
   // The inflated bytes of a member. `missingCaption` is the caption of the "读取图片失败"
@@ -140,8 +146,8 @@ class CLauncherConfig {
   std::vector<GamePicItem>& GetPictures() { return pictures; }
   std::vector<GameButtonItem>& GetGameButtons() { return gameButtons; }
   std::vector<MenuItem>& GetMenus() { return menus; }
-  std::vector<int>& GetEdgeImages() { return edgeImages; }
-  FixedText<64>& GetGameHeader() { return gameheader; }
+  std::vector<int>& GetEdgeImages() { return settings.edgeImages; }
+  FixedText<64>& GetGameHeader() { return settings.gameheader; }
 
   bool IsPackageOpen() const { return package != nullptr; }
   // The open archive, for callers that walk its members; null before a package is open.
@@ -156,13 +162,11 @@ class CLauncherConfig {
   std::unique_ptr<platform::MappedFile> mapping;
   ZipHandle* package = nullptr;
 
-  FixedText<64> gameheader;
   std::vector<LinkItem> links;
   std::vector<GamePicItem> pictures;
   std::vector<GameButtonItem> gameButtons;
   LauncherSettings settings;
   std::vector<MenuItem> menus;
-  std::vector<int> edgeImages;
   std::vector<schema::KeyRead> keysRead;
 };
 
@@ -172,7 +176,7 @@ inline constexpr int kMaxLinks = 64;
 inline constexpr int kMaxMenus = 256;
 inline constexpr int kMaxPictures = 1024;
 inline constexpr int kMaxGameButtons = 256;
-inline constexpr int kMaxImageSide = 8192;                      // pixels, either direction
+inline constexpr int kMaxImageSide = 8192;                     // pixels, either direction
 inline constexpr long long kMaxImagePixels = 4096LL * 4096LL;  // 64 MiB decoded
 }  // namespace bounds
 

@@ -58,7 +58,9 @@ TEST(Settings, EveryKeyIsRead) {
       "clearFlashTitle=CF\nclearFlashMsg=CM\nversionUrl=VU\nexeUrl=EU\nport=8080\nserver=S\n"
       "version=V\ncloseMsg=Bye\ntitleColor=255\nloginCenterColor=65280\nminGameWidth=1024\n"
       "minGameHeight=700\nurlplatform=UP\nplatform=P\ngkey=GK\nskey=SK\nsign=SG\nmaxheader=MH\n"
-      "serverindexheader=SI\nmacCountApiUrl=MC\ngameheader=/game/\n";
+      "serverindexheader=SI\nmacCountApiUrl=MC\ngameheader=/game/\nmaxCopies=2\n"
+      "trustedHosts=a.net\nedgeImage1=21\nedgeImage2=22\nedgeImage3=23\nedgeImage4=24\n"
+      "edgeImage5=25\nedgeImage6=26\nedgeImage7=27\nedgeImage8=28\n";
   CLauncherConfig config;
   ASSERT_TRUE(Read(config, text));
   const LauncherSettings& s = config.GetSettings();
@@ -92,6 +94,9 @@ TEST(Settings, EveryKeyIsRead) {
   EXPECT_EQ(s.serverindexheader, "SI");
   EXPECT_EQ(s.macCountApiUrl, "MC");
   EXPECT_EQ(config.GetGameHeader(), "/game/");
+  EXPECT_EQ(s.maxCopies, 2);
+  EXPECT_EQ(s.trustedHosts, "a.net");
+  EXPECT_EQ(config.GetEdgeImages(), std::vector<int>({21, 22, 23, 24, 25, 26, 27, 28}));
 }
 
 TEST(Settings, Lists) {
