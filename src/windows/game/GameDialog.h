@@ -46,9 +46,7 @@ class QPaintEvent;
 class QPainter;
 class QResizeEvent;
 class QSystemTrayIcon;
-class QSocketNotifier;
 class GameCommandChannel;
-class QWebEnginePage;
 
 namespace net {
 class BackgroundWork;
