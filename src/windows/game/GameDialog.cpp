@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QScreen>
-#include <QWebEnginePage>
 #include <algorithm>
 #include <cstddef>
 
