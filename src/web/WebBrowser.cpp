@@ -8,6 +8,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 
+#include "core/net/WebAddress.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/MessageBox.h"
 #include "skin/PixelRegion.h"
@@ -267,7 +268,7 @@ void CWebBrowser::OnExternalProgramRequested(const QUrl& url, const QString& ask
   // frame of another site asks under its own name, never the game's.
   if (asking) return;
   const std::string address = codepage::Utf16ToSystem(url.toString(QUrl::FullyEncoded).toStdU16String());
-  const std::string scheme = pagerules::SchemeOf(address);
+  const std::string scheme = net::SchemeOf(address);
   if (scheme.empty()) return;
   asking = true;
   QPointer<CWebBrowser> self(this);

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/net/WebAddress.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/MessageBox.h"
 #include "core/web/PageArg.h"
@@ -367,7 +368,7 @@ void CWebUIController::ReportRefusal(const QString& address) {
   const std::string where = DocumentAddress(address);
   const std::string origin = trust::OriginOf(where);
   if (refusalsLogged.size() >= 64 || !refusalsLogged.insert(origin).second) return;
-  const std::string host = pagerules::HostOf(origin);
+  const std::string host = net::HostOf(origin);
   const std::string why(trust::VerdictText(documents.VerdictFor(where)));
   QString line = QStringLiteral("window.external refused for %1: %2")
                      .arg(origin.empty() ? address : QString::fromStdString(origin), QString::fromStdString(why));
@@ -385,11 +386,11 @@ void CWebUIController::OnPlayerInput(const QString& documentId, const QString& a
   const std::string where = DocumentAddress(address);
   lastInput.origin = trust::OriginOf(where);
   lastInput.trusted = documents.Trusts(documentId.toStdString());
-  lastInput.sameSiteAsTop = pagerules::IsSameSite(where, DocumentAddress(url()));
+  lastInput.sameSiteAsTop = net::IsSameSite(where, DocumentAddress(url()));
   lastInput.atMs = NowMs();
   if (!lastInput.origin.empty()) {
     if (inputBySite.size() > 64) inputBySite.clear();
-    inputBySite[pagerules::SiteOf(pagerules::HostOf(where))] = lastInput.atMs;
+    inputBySite[net::SiteOf(net::HostOf(where))] = lastInput.atMs;
   }
   ResolveExternalProgram();
   emit PlayerInputPlaced();
@@ -398,7 +399,7 @@ void CWebUIController::OnPlayerInput(const QString& documentId, const QString& a
 void CWebUIController::OnViewInput() { viewInputMs = NowMs(); }
 
 bool CWebUIController::PlayerActedOnSite(const std::string& address, std::int64_t withinMs) const {
-  const auto found = inputBySite.find(pagerules::SiteOf(pagerules::HostOf(address)));
+  const auto found = inputBySite.find(net::SiteOf(net::HostOf(address)));
   return found != inputBySite.end() && NowMs() - found->second <= withinMs;
 }
 
@@ -542,7 +543,7 @@ bool CWebUIController::ShowScriptDialog(DialogKind kind, const QUrl& securityOri
   // A frame of another site speaks for itself, never under the game's name.
   const std::string top = ToSystem(url().toString(QUrl::FullyEncoded));
   const std::string asker = ToSystem(securityOrigin.toString(QUrl::FullyEncoded));
-  if (!securityOrigin.isEmpty() && !pagerules::IsSameSite(top, asker)) caption = OriginText(securityOrigin);
+  if (!securityOrigin.isEmpty() && !net::IsSameSite(top, asker)) caption = OriginText(securityOrigin);
   const std::string utf8Caption = caption.toStdString();
   if (dialogs.Record(QDeadlineTimer::current().deadline())) {
     if (platform::ShowMessageBox(utf8Caption, kStopDialogsQuestion, platform::MessageBoxButtons::OkCancel,

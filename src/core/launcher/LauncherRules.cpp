@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "core/net/WebAddress.h"
-#include "core/web/PageRules.h"
 
 namespace launcher {
 namespace {
@@ -25,7 +24,8 @@ LoginNavigation DecideLoginNavigation(std::string_view url, std::string_view gam
   if (!IsGameAddress(url, gameHeader)) return LoginNavigation::Pass;
   if (!net::IsWebAddress(url)) return LoginNavigation::Refuse;
   if (facts.topFrame || facts.initiator.empty() || facts.playerActedThere ||
-      pagerules::IsSameSite(url, facts.loginAddress) || pagerules::IsSameSite(facts.initiator, facts.loginAddress))
+      net::IsSameSite(url, facts.loginAddress) ||
+      net::IsSameSite(facts.initiator, facts.loginAddress))
     return LoginNavigation::Take;
   if (facts.playerActed && !facts.inputPlaceKnown) return LoginNavigation::Wait;
   return LoginNavigation::Pass;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/net/BackgroundWork.h"
+#include "core/net/WebAddress.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Sockets.h"
@@ -76,18 +77,6 @@ void ReportTlsFailure(CURLcode rc, const char* detail, const std::string& url) {
 void EnsureCurlInitialised() {
   static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   (void)initialised;
-}
-
-bool StartsWithNoCase(const char* text, const char* prefix) {
-  for (; *prefix; ++text, ++prefix) {
-    const char c = (*text >= 'A' && *text <= 'Z') ? static_cast<char>(*text - 'A' + 'a') : *text;
-    if (c != *prefix) return false;
-  }
-  return true;
-}
-
-bool IsWebAddress(const char* url) {
-  return url && (StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://"));
 }
 
 // Collects a reply body. In text mode the stream is cut into 1024-byte chunks as a fixed-size
@@ -252,7 +241,7 @@ int CHttpClient::Get(const char* url, const char* body, std::string& reply) {
 
 int CHttpClient::Request(const char* verb, const char* url, const char* body, std::string& reply) {
   reply.clear();
-  if (!IsWebAddress(url) || !verb || !*verb || !session) return kFailure;
+  if (url == nullptr || !net::HasHttpScheme(url) || !verb || !*verb || !session) return kFailure;
   if (cancellation != nullptr && cancellation->Cancelled()) return kFailure;
   CURL* handle = static_cast<CURL*>(session);
   curl_easy_reset(handle);  // keeps the connection cache
@@ -308,7 +297,7 @@ int CHttpClient::Request(const char* verb, const char* url, const char* body, st
 
 FetchOutcome FetchUrl(const char* url, std::string& body, const net::Cancellation* cancellation) {
   body.clear();
-  if (!IsWebAddress(url)) return FetchOutcome::TransportFailure;
+  if (url == nullptr || !net::HasHttpScheme(url)) return FetchOutcome::TransportFailure;
   if (cancellation != nullptr && cancellation->Cancelled()) return FetchOutcome::TransportFailure;
   EnsureCurlInitialised();
   CURL* handle = curl_easy_init();

@@ -2,29 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <climits>
 
 #include "core/net/WebAddress.h"
 
 namespace skin {
-namespace {
-
-// The lower-cased scheme: a letter, then letters, digits, '+', '-' or '.', before the first ':'.
-std::string LinkScheme(const std::string& address) {
-  const std::size_t colon = address.find(':');
-  if (colon == std::string::npos || colon == 0) return {};
-  std::string scheme;
-  for (std::size_t i = 0; i < colon; ++i) {
-    const auto c = static_cast<unsigned char>(address[i]);
-    const bool fits = i == 0 ? std::isalpha(c) != 0 : (std::isalnum(c) != 0 || c == '+' || c == '-' || c == '.');
-    if (!fits) return {};
-    scheme += static_cast<char>(std::tolower(c));
-  }
-  return scheme;
-}
-
-}  // namespace
 
 Rect ClampToWorkArea(const Rect& proposed, const Rect& workArea) {
   Rect result = proposed;
@@ -75,7 +57,7 @@ bool IsOperatorLink(const std::string& address) {
     return u <= 0x20 || u == 0x7F;
   });
   if (blanks) return false;
-  const std::string scheme = LinkScheme(address);
+  const std::string scheme = net::SchemeOf(address);
   if (scheme == "http" || scheme == "https") return false;
   if (scheme == "mailto") return address.size() > 7;
   // Local files, shares and script never; a one-letter scheme is a drive path ("C:\...").
@@ -89,11 +71,8 @@ bool IsOperatorLink(const std::string& address) {
 }
 
 std::string PackageLinkTarget(const std::string& address) {
-  static const char kBareWeb[] = "www.";
-  const std::size_t prefix = sizeof kBareWeb - 1;
-  bool bare = address.size() > prefix;
-  for (std::size_t i = 0; bare && i < prefix; ++i)
-    bare = std::tolower(static_cast<unsigned char>(address[i])) == kBareWeb[i];
+  // A web address written without a scheme.
+  const bool bare = address.size() > 4 && net::AsciiLower(address.substr(0, 4)) == "www.";
   std::string target = bare ? "http://" + address : address;
   if (!IsOperatorLink(target)) target.clear();
   return target;

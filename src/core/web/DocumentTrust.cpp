@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/net/WebAddress.h"
 #include "core/web/PageRules.h"
 
 namespace trust {
@@ -18,7 +19,7 @@ bool HoldsMarker(const Rule& rule, std::string_view address) {
 }
 
 bool OnTrustedHost(const Rule& rule, std::string_view address) {
-  const std::string host = pagerules::HostOf(address);
+  const std::string host = net::HostOf(address);
   return std::any_of(rule.trustedHosts.begin(), rule.trustedHosts.end(),
                      [&](const std::string& entry) { return pagerules::HostMatches(host, entry); });
 }
@@ -26,14 +27,14 @@ bool OnTrustedHost(const Rule& rule, std::string_view address) {
 }  // namespace
 
 std::string OriginOf(std::string_view address) {
-  if (!pagerules::IsHttpAddress(address)) return {};
-  const std::string place = pagerules::PlaceOf(address);
+  if (!net::IsHttpAddress(address)) return {};
+  const std::string place = net::PlaceOf(address);
   const std::size_t pathStart = place.find('/', place.find("//") + 2);
   return place.substr(0, pathStart);
 }
 
 Verdict Judge(const Rule& rule, const Load& load) {
-  if (!pagerules::IsHttpAddress(load.address)) return Verdict::NotWeb;
+  if (!net::IsHttpAddress(load.address)) return Verdict::NotWeb;
   if (OnTrustedHost(rule, load.address)) return Verdict::Trusted;
   switch (load.starter) {
     case Starter::Program:
@@ -44,7 +45,7 @@ Verdict Judge(const Rule& rule, const Load& load) {
       break;
   }
   if (HoldsMarker(rule, load.address)) return Verdict::Trusted;
-  if (pagerules::IsHttpAddress(load.initiator) && pagerules::IsSameSite(load.initiator, load.address))
+  if (net::IsHttpAddress(load.initiator) && net::IsSameSite(load.initiator, load.address))
     return Verdict::Trusted;
   return Verdict::OtherSite;
 }
@@ -92,7 +93,7 @@ Verdict PageDocuments::Loading(const Load& load, bool topFrame, std::int64_t now
 Verdict PageDocuments::Created(const std::string& id, std::string_view address, bool top, std::int64_t nowMs) {
   const std::string key = KeyOf(address);
   Verdict verdict = Verdict::NoLoad;
-  if (!pagerules::IsHttpAddress(key)) {
+  if (!net::IsHttpAddress(key)) {
     verdict = Verdict::NotWeb;
   } else if (OnTrustedHost(rule, key)) {
     verdict = Verdict::Trusted;
@@ -149,7 +150,7 @@ std::string PageDocuments::AddressOf(const std::string& id) const {
 
 bool PageDocuments::TrustsTopLoad(std::string_view address) const {
   const std::string key = KeyOf(address);
-  if (pagerules::IsHttpAddress(key) && OnTrustedHost(rule, key)) return true;
+  if (net::IsHttpAddress(key) && OnTrustedHost(rule, key)) return true;
   for (auto load = topLoads.rbegin(); load != topLoads.rend(); ++load) {
     if (load->first == key) return load->second;
   }
@@ -174,7 +175,7 @@ Verdict PageDocuments::VerdictFor(std::string_view address) const {
   for (auto it = verdicts.rbegin(); it != verdicts.rend(); ++it) {
     if (it->first == key) return it->second;
   }
-  return pagerules::IsHttpAddress(key) ? Verdict::NoLoad : Verdict::NotWeb;
+  return net::IsHttpAddress(key) ? Verdict::NoLoad : Verdict::NotWeb;
 }
 
 }  // namespace trust

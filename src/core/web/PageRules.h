@@ -1,8 +1,8 @@
 #pragma once
 // Decisions about what pages may do: which addresses a page may navigate to, what a download may
 // be called, when a page's script dialogs may be stopped, when a dead renderer's page is loaded
-// again; and the address pieces those decisions and the trust rule (DocumentTrust.h) stand on.
-// Plain data in, plain answers out.
+// again; and the `trustedHosts` setting's host list. Plain data in, plain answers out. The
+// address pieces these stand on are in core/net/WebAddress.h.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -11,20 +11,6 @@
 #include <vector>
 
 namespace pagerules {
-
-// The lower-cased host of an absolute address ("http://User@Host:80/x" -> "host"); IPv6 hosts keep
-// their brackets. Empty when the address has no "//" authority.
-std::string HostOf(std::string_view address);
-
-// The site of a host: its registrable domain under the public-suffix list ("a.game.com.cn" ->
-// "game.com.cn"); an IP address, a single-label host (localhost) or a public suffix itself is
-// its own site.
-std::string SiteOf(std::string_view host);
-
-// The place an address names, without what a document may change about itself or what names no
-// place: "scheme://host[:port]/path", scheme and host lower-cased, userinfo, query and fragment
-// dropped. Empty for an address without an authority.
-std::string PlaceOf(std::string_view address);
 
 // The entries of a `trustedHosts` value as written: separated by commas, semicolons or blanks.
 std::vector<std::string> SplitHostList(std::string_view text);
@@ -38,15 +24,6 @@ std::vector<std::string> ParseHostList(std::string_view text);
 std::string HostListEntryFix(std::string_view entry);
 // Whether a host is named by an entry: exactly, or as a sub-host of a "*.suffix" entry.
 bool HostMatches(std::string_view host, std::string_view entry);
-
-// An http or https address with a host, as the engine reports documents' addresses.
-bool IsHttpAddress(std::string_view address);
-
-// Whether two http(s) addresses are of the same site (registrable domain).
-bool IsSameSite(std::string_view a, std::string_view b);
-
-// The lower-cased scheme of an address ("HTTP://x" -> "http"); empty when it has none.
-std::string SchemeOf(std::string_view address);
 
 // Whether a page's own navigation (any frame, by script or by click) may go to the address:
 // http, https, and the engine's inner documents (about:, data:, blob:). Everything else, file:

@@ -19,7 +19,7 @@ CBossKey::CBossKey(QObject* parent, std::string holderLock)
     : QObject(parent), holderLockPath(std::move(holderLock)) {}
 
 void CBossKey::Register() {
-  if (hotKey != nullptr || waitForHolder != nullptr) return;
+  if (shortcut != nullptr || waitForHolder != nullptr) return;
   TakeOver();
 }
 
@@ -38,20 +38,20 @@ void CBossKey::TakeOver() {
     waitForHolder->stop();
     qCInfo(lcGame) << "boss key: the copy that held Alt+D has ended; this copy takes it";
   }
-  hotKey = platform::GlobalShortcut::Create(platform::GlobalShortcut::kAlt,
-                                            static_cast<char>(game::kHotKeyVirtualKey), this);
-  connect(hotKey, &platform::GlobalShortcut::Activated, this, &CBossKey::Pressed);
+  shortcut = platform::GlobalShortcut::Create(platform::GlobalShortcut::kAlt,
+                                              static_cast<char>(game::kHotKeyVirtualKey), this);
+  connect(shortcut, &platform::GlobalShortcut::Activated, this, &CBossKey::Pressed);
 }
 
-bool CBossKey::IsRegistered() const { return hotKey != nullptr && hotKey->IsRegistered(); }
+bool CBossKey::IsRegistered() const { return shortcut != nullptr && shortcut->IsRegistered(); }
 
 bool CBossKey::IsHeldByAnotherCopy() const {
-  return hotKey == nullptr && waitForHolder != nullptr && waitForHolder->isActive();
+  return shortcut == nullptr && waitForHolder != nullptr && waitForHolder->isActive();
 }
 
 void CBossKey::Unregister() {
   if (waitForHolder != nullptr) waitForHolder->stop();
-  if (hotKey != nullptr) hotKey->Unregister();
+  if (shortcut != nullptr) shortcut->Unregister();
   holder.Release();
 }
 

@@ -50,6 +50,6 @@ class CBossKey : public QObject {
   std::string holderLockPath;
   platform::FileLock holder;
   QTimer* waitForHolder = nullptr;                                    // child of this object
-  platform::GlobalShortcut* hotKey = nullptr;                        // child of this object
+  platform::GlobalShortcut* shortcut = nullptr;                       // child of this object
   std::vector<std::pair<QPointer<CWebBrowser>, bool>> mutedPages;  // page, muted before
 };

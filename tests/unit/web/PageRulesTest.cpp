@@ -1,5 +1,5 @@
-// Address pieces, where pages may navigate, which operator links open, and the counting behind
-// stopping script dialogs and reloading dead pages.
+// The trusted-hosts list, where pages may navigate, which operator links open, and the counting
+// behind stopping script dialogs and reloading dead pages.
 #include <gtest/gtest.h>
 
 #include "core/skin/SkinRules.h"
@@ -9,26 +9,9 @@ namespace {
 
 using namespace pagerules;
 
-TEST(Place, KeepsSchemeHostPortAndPathOnly) {
-  EXPECT_EQ(PlaceOf("HTTP://User:pw@Game.CN:8080/a/B?q=1#f"), "http://game.cn:8080/a/B");
-  EXPECT_EQ(PlaceOf("https://a.b/"), "https://a.b/");
-  EXPECT_EQ(PlaceOf("https://a.b?x#y"), "https://a.b");
-  EXPECT_EQ(PlaceOf("http://[::1]:81/p#x"), "http://[::1]:81/p");
-  EXPECT_EQ(PlaceOf("about:blank"), "");
+TEST(HostList, KeepsHostNamesAndPatternsLowerCased) {
   EXPECT_EQ(ParseHostList(" a.com,*.B.net;;bad/host, *., c_d.com x.org"),
             (std::vector<std::string>{"a.com", "*.b.net", "x.org"}));
-}
-
-
-TEST(SiteTest, HostsAndSites) {
-  EXPECT_EQ(HostOf("HTTP://User:pw@Game.CN:80/path?q#f"), "game.cn");
-  EXPECT_EQ(HostOf("http://[::1]:8080/x"), "[::1]");
-  EXPECT_EQ(HostOf("mailto:a@b.c"), "");
-  EXPECT_EQ(SiteOf("s1.game.com"), "game.com");
-  EXPECT_EQ(SiteOf("a.b.example.co.uk"), "example.co.uk");
-  EXPECT_EQ(SiteOf("localhost"), "localhost");
-  EXPECT_EQ(SiteOf("127.0.0.1"), "127.0.0.1");
-  EXPECT_EQ(SiteOf("com.cn"), "com.cn");
 }
 
 struct LinkCase {

@@ -16,7 +16,6 @@
 #include "BridgeSession.h"
 #include "core/game/GameButtonRules.h"
 #include "core/game/GameStateRules.h"
-#include "core/platform/HotKey.h"
 #include "core/platform/Paths.h"
 #include "skin/SkinButton.h"
 #include "skin/desktop/GlobalShortcut.h"
@@ -220,33 +219,32 @@ class BehaviourTest : public QObject {
     QVERIFY(dialog->isVisible());
   }
 
-  void hotKeyFacade() {
+  void x11GlobalShortcut() {
+    using platform::GlobalShortcut;
     // A combination no game window uses, so other tests on this display do not interfere.
-    constexpr unsigned kCombination = platform::GlobalHotKey::kAlt | platform::GlobalHotKey::kControl;
-    platform::GlobalHotKey first;
-    QVERIFY(first.Register(kCombination, 'Q'));
-    QVERIFY(first.IsRegistered());
-    QVERIFY(first.EventHandle() >= 0);
-    QCOMPARE(first.TakePresses(), 0);
+    constexpr unsigned kCombination = GlobalShortcut::kAlt | GlobalShortcut::kControl;
+    const auto x11 = [](char key, QObject* owner) {
+      return GlobalShortcut::Create(kCombination, key, owner, GlobalShortcut::Source::X11);
+    };
+    QObject owner;
+    GlobalShortcut* first = x11('Q', &owner);
+    QVERIFY(first->IsRegistered());
     // Taken by another client: refused, and nothing is left grabbed by the refused one.
-    platform::GlobalHotKey second;
-    QVERIFY(!second.Register(kCombination, 'Q'));
-    QVERIFY(!second.IsRegistered());
-    QCOMPARE(second.EventHandle(), -1);
-    first.Unregister();
-    QVERIFY(second.Register(kCombination, 'Q'));
+    QVERIFY(!x11('Q', &owner)->IsRegistered());
+    first->Unregister();
+    QVERIFY(!first->IsRegistered());
+    QVERIFY(x11('Q', &owner)->IsRegistered());
     // Keys without a plain key symbol are refused.
-    platform::GlobalHotKey odd;
-    QVERIFY(!odd.Register(kCombination, '#'));
-    // A Wayland session has no global keys for this program.
+    QVERIFY(!x11('#', &owner)->IsRegistered());
+    // A Wayland session has no global keys for this program's X connection.
     const QByteArray session = qgetenv("XDG_SESSION_TYPE");
     qputenv("XDG_SESSION_TYPE", "wayland");
-    platform::GlobalHotKey onWayland;
-    QVERIFY(!onWayland.Register(kCombination, 'W'));
+    GlobalShortcut* onWayland = x11('W', &owner);
     if (session.isNull())
       qunsetenv("XDG_SESSION_TYPE");
     else
       qputenv("XDG_SESSION_TYPE", session);
+    QVERIFY(!onWayland->IsRegistered());
   }
 
   void closeQuestion() {

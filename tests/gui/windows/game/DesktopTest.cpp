@@ -16,7 +16,6 @@
 #include "BridgeSession.h"
 #include "core/game/GameButtonRules.h"
 #include "core/game/GameFrameRules.h"
-#include "core/platform/HotKey.h"
 #include "skin/SkinButton.h"
 #include "skin/desktop/GlobalShortcut.h"
 #include "web/GmChatWnd.h"
