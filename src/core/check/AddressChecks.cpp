@@ -34,7 +34,7 @@ void Checker::CheckAddresses(CLauncherConfig& config) {
   for (const auto& [key, marker] : markers) {
     const std::size_t scheme = marker.find("://");
     if (scheme == std::string::npos) continue;
-    const std::string name = Lower(marker.substr(0, scheme));
+    const std::string name = net::AsciiLower(marker.substr(0, scheme));
     if (name != "http" && name != "https")
       Add(Severity::Error, Where("global", key),
           Quote(marker) +

@@ -9,7 +9,7 @@ namespace packagecheck {
 // A member whose name equals `name` but for letter case.
 std::string Checker::CaseVariant(const std::string& name) const {
   for (const Member& m : report.members)
-    if (m.name != name && Lower(m.name) == Lower(name)) return m.name;
+    if (m.name != name && net::AsciiLower(m.name) == net::AsciiLower(name)) return m.name;
   return "";
 }
 
@@ -22,7 +22,7 @@ std::string Checker::MisplacedNote(const std::string& name) const {
     const bool backslashes = slashed != m.name;
     const bool nested =
         slashed.size() > name.size() + 1 &&
-        Lower(slashed).compare(slashed.size() - name.size(), name.size(), Lower(name)) == 0 &&
+        net::AsciiLower(slashed).compare(slashed.size() - name.size(), name.size(), net::AsciiLower(name)) == 0 &&
         slashed[slashed.size() - name.size() - 1] == '/';
     std::string held = " (the package holds \"" + Utf8(m.name) + "\"";
     if (nested) {
@@ -31,7 +31,7 @@ std::string Checker::MisplacedNote(const std::string& name) const {
              "\" from the top of the archive; zip the config folder itself, not the folder "
              "above it)";
     }
-    if (backslashes && Lower(slashed) == Lower(name))
+    if (backslashes && net::AsciiLower(slashed) == net::AsciiLower(name))
       return held + ", named with backslashes: the program expects \"" + name +
              "\" with \"/\"; make the archive again with a tool that writes \"/\", such as "
              "zip or 7-Zip)";

@@ -9,13 +9,12 @@
 #include "core/check/PackageCheck.h"
 #include "core/config/LauncherConfig.h"
 #include "core/config/SettingsSchema.h"
+#include "core/net/WebAddress.h"
 
 namespace packagecheck {
 
 inline constexpr char kSettingsMember[] = "config/cg.txt";
 
-// ASCII letters in lower case: names in the settings and the archive are compared this way.
-std::string Lower(std::string text);
 // A text of the settings (system code page) in UTF-8, for the report.
 std::string Utf8(const std::string& systemText);
 // The same in double quotes.

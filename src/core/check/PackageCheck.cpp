@@ -1,7 +1,6 @@
 #include "core/check/PackageCheck.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/check/CheckReport.h"
 #include "core/check/Checker.h"
@@ -9,11 +8,6 @@
 #include "core/platform/MessageBox.h"
 
 namespace packagecheck {
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string Utf8(const std::string& systemText) { return codepage::SystemToUtf8(systemText); }
 
@@ -120,11 +114,11 @@ Report CheckPackageBytes(const std::string& bytes, const std::string& path,
 }
 
 std::string NearestName(const std::string& name, const std::vector<std::string>& known) {
-  const std::string a = Lower(name);
+  const std::string a = net::AsciiLower(name);
   std::string best;
   std::size_t bestDistance = std::string::npos;
   for (const std::string& candidate : known) {
-    const std::string b = Lower(candidate);
+    const std::string b = net::AsciiLower(candidate);
     // Edit distance where swapping two neighbouring letters counts as one edit.
     std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
     for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;

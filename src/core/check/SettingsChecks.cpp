@@ -45,9 +45,9 @@ bool ShownKey(const std::string& key) {
 
 // The list a section name belongs to and its number (from 1); null for none.
 const ListSpec* ListOfSection(const std::string& section, int& number) {
-  const std::string lower = Lower(section);
+  const std::string lower = net::AsciiLower(section);
   for (const ListSpec* list : Lists()) {
-    const std::string prefix = Lower(list->prefix);
+    const std::string prefix = net::AsciiLower(list->prefix);
     if (lower.compare(0, prefix.size(), prefix) != 0 || lower.size() == prefix.size()) continue;
     const std::string digits = lower.substr(prefix.size());
     if (digits.size() > 9 || digits[0] == '0' ||
@@ -69,8 +69,8 @@ std::string Trim(const std::string& text) {
 
 void Checker::IndexDocument() {
   for (const SettingEntry& e : entries) {
-    auto& section = document[Lower(e.section)];
-    if (!e.key.empty()) section[Lower(e.key)] = {e.key, e.value};
+    auto& section = document[net::AsciiLower(e.section)];
+    if (!e.key.empty()) section[net::AsciiLower(e.key)] = {e.key, e.value};
   }
 }
 
@@ -98,7 +98,7 @@ void Checker::CheckDuplicateKeys(CLauncherConfig& config) {
     if (equals == std::string::npos) continue;
     const std::string key = Trim(line.substr(0, equals));
     const std::string value = Trim(line.substr(equals + 1));
-    const auto [earlier, fresh] = seen.emplace(std::make_pair(Lower(section), Lower(key)), value);
+    const auto [earlier, fresh] = seen.emplace(std::make_pair(net::AsciiLower(section), net::AsciiLower(key)), value);
     if (!fresh) {
       Add(Severity::Warning, Where(section, key),
           "is given more than once: the last one (" + Quote(value) + ") is read, " +
@@ -124,14 +124,14 @@ void Checker::CheckTrustedHosts() {
 }
 
 const Checker::Given* Checker::Find(const std::string& section, const std::string& key) const {
-  const auto s = document.find(Lower(section));
+  const auto s = document.find(net::AsciiLower(section));
   if (s == document.end()) return nullptr;
-  const auto k = s->second.find(Lower(key));
+  const auto k = s->second.find(net::AsciiLower(key));
   return k == s->second.end() ? nullptr : &k->second;
 }
 
 bool Checker::HasSection(const std::string& section) const {
-  return document.find(Lower(section)) != document.end();
+  return document.find(net::AsciiLower(section)) != document.end();
 }
 
 std::string Checker::ShownValue(const std::string& section, const std::string& key) const {
@@ -143,7 +143,7 @@ void Checker::CheckDocumentNames() {
   std::vector<std::string> globalNames;
   for (const KeyRule& k : schema::Global().keys) globalNames.push_back(k.name);
   for (const SettingEntry& e : entries) {
-    const std::string sectionKey = Lower(e.section);
+    const std::string sectionKey = net::AsciiLower(e.section);
     std::vector<std::string> known;
     int number = 0;
     if (sectionKey == "global") {
@@ -166,7 +166,7 @@ void Checker::CheckDocumentNames() {
     }
     if (e.key.empty()) continue;
     bool isKnown = false;
-    for (const std::string& k : known) isKnown = isKnown || Lower(k) == Lower(e.key);
+    for (const std::string& k : known) isKnown = isKnown || net::AsciiLower(k) == net::AsciiLower(e.key);
     if (isKnown) continue;
     const std::string nearest = NearestName(e.key, known);
     if (nearest.empty()) {
@@ -272,7 +272,7 @@ void Checker::ListKey(const std::string& section, const KeyRule& rule) {
 void Checker::CheckCodePage() {
   const Given* chosen = Find("global", "codePage");
   if (!chosen || chosen->value.empty()) return;
-  if (Lower(codepage::SystemCodePage()) != Lower(chosen->value))
+  if (net::AsciiLower(codepage::SystemCodePage()) != net::AsciiLower(chosen->value))
     Add(Severity::Warning, Where("global", "codePage"),
         Quote(chosen->value) +
             " is not used (unknown to the system, or LAUNCHER_CODEPAGE "

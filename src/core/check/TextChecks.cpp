@@ -78,7 +78,7 @@ void Checker::CheckTextEncoding(CLauncherConfig& config) {
   const bool nonAscii = std::any_of(bytes.begin() + static_cast<std::ptrdiff_t>(signature),
                                     bytes.end(), [](unsigned char c) { return c >= 0x80; });
   const std::string page = codepage::SystemCodePage();
-  const bool readAsUtf8 = Lower(page) == "utf-8" || Lower(page) == "utf8";
+  const bool readAsUtf8 = net::AsciiLower(page) == "utf-8" || net::AsciiLower(page) == "utf8";
   if (!utf8 || !nonAscii || readAsUtf8) {
     for (const Problem& p : invalidText) report.problems.push_back(p);
     return;
