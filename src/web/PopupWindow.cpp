@@ -19,10 +19,10 @@ CPopupWindow::CPopupWindow() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   webView = new QWebEngineView(this);
-  controller = new CWebUIController(webView);
-  controller->SetExternal(nullptr);
-  controller->Connect();
-  webView->setPage(controller);
+  uiController = new CWebUIController(webView);
+  uiController->SetExternal(nullptr);
+  uiController->Connect();
+  webView->setPage(uiController);
   layout->addWidget(webView);
 
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -30,10 +30,10 @@ CPopupWindow::CPopupWindow() {
   resize(qMin(1024, work.width()), qMin(768, work.height()));
   move(work.center() - rect().center());
 
-  connect(controller, &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
-  connect(controller, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
+  connect(uiController, &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
+  connect(uiController, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
   // window.open's size and place, kept on the screen.
-  connect(controller, &QWebEnginePage::geometryChangeRequested, this, [this, work](const QRect& wanted) {
+  connect(uiController, &QWebEnginePage::geometryChangeRequested, this, [this, work](const QRect& wanted) {
     QRect area = wanted;
     area.setWidth(qBound(200, area.width(), work.width()));
     area.setHeight(qBound(150, area.height(), work.height()));

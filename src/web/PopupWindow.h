@@ -12,12 +12,12 @@ class CPopupWindow : public QWidget {
  public:
   CPopupWindow();
   ~CPopupWindow() override;
-  CWebUIController* page() const { return controller; }
+  CWebUIController* controller() const { return uiController; }
   QWebEngineView* view() const { return webView; }
   // Popup windows alive in the program.
   static int OpenCount();
 
  private:
   QWebEngineView* webView = nullptr;
-  CWebUIController* controller = nullptr;
+  CWebUIController* uiController = nullptr;
 };

@@ -597,7 +597,7 @@ QWebEnginePage* CWebUIController::createWindow(WebWindowType type) {
   }
   qCDebug(lcWeb) << "new window" << type << "from" << url();
   auto* window = new CPopupWindow();
-  return window->page();
+  return window->controller();
 }
 
 int CWebUIController::OpenPopupCount() { return CPopupWindow::OpenCount(); }

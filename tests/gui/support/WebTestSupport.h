@@ -27,7 +27,9 @@
 #include "core/platform/SaveDialog.h"
 #include "web/GameWindow.h"
 #include "web/PopupWindow.h"
-#include "web/WebBrowser.h"
+#include "web/HostedPage.h"
+#include "web/WebBrowserEx.h"
+#include "web/WebPageDocument.h"
 #include "web/WebProfile.h"
 
 // The application's current game window, as a test sets it.

@@ -11,7 +11,7 @@
 #include "WebTestSupport.h"
 #include "core/web/ExternalDispatch.h"
 #include "web/ClientCall.h"
-#include "web/WebBrowser.h"
+#include "web/WebBrowserEx.h"
 
 namespace {
 

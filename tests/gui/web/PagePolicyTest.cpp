@@ -22,7 +22,7 @@
 #include "skin/UrlOpener.h"
 #include "web/ClientCall.h"
 #include "web/PopupWindow.h"
-#include "web/WebBrowser.h"
+#include "web/WebBrowserEx.h"
 #include "web/WebPage.h"
 #include "web/WebProfile.h"
 #include "web/WebUIController.h"
@@ -248,10 +248,10 @@ navigator.mediaDevices.getDisplayMedia({video: true})
     QTRY_COMPARE_WITH_TIMEOUT(scripted->windowTitle(), QStringLiteral("充值中心"), 20000);
     QVERIFY(scripted->isVisible());
     QVERIFY(!(scripted->windowFlags() & Qt::FramelessWindowHint));
-    QWebEnginePage* popupPage = scripted->page();
+    QWebEnginePage* popupPage = scripted->controller();
     QVERIFY(EvalJs(popupPage, "document.cookie").toString().contains("session=player7"));
     QCOMPARE(EvalJs(popupPage, "Object.keys(window.external).length").toInt(), 0);
-    QCOMPARE(scripted->page()->profile(), LauncherProfile());
+    QCOMPARE(scripted->controller()->profile(), LauncherProfile());
     EvalJs(popupPage, "window.close(); 1");
     QTRY_VERIFY_WITH_TIMEOUT(scripted.isNull(), 20000);
 
@@ -259,8 +259,8 @@ navigator.mediaDevices.getDisplayMedia({video: true})
     EvalJs(page, "window.onPlayerClick = function () { document.getElementById('blank').click(); }; 1");
     QCOMPARE(Popups().size(), std::size_t{0});
     QVERIFY(ClickPageUntil(browser.get(), QPoint(100, 100), [] { return Popups().size() == 1; }));
-    QTRY_VERIFY_WITH_TIMEOUT(Popups().front()->page()->url().query() == QLatin1String("link"), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(EvalJs(Popups().front()->page(), "document.cookie").toString().contains("session=player7"),
+    QTRY_VERIFY_WITH_TIMEOUT(Popups().front()->controller()->url().query() == QLatin1String("link"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(EvalJs(Popups().front()->controller(), "document.cookie").toString().contains("session=player7"),
                              20000);
     ClosePopups();
 
