@@ -1,6 +1,7 @@
 #pragma once
 // The fixed start-up order every host uses: Create, [hide: put_Width 0, put_Height 0, redraw
-// off], Navigate about:blank, [SetExternal], ConnectUiController, put_Silent true, Navigate address.
+// off], Navigate about:blank, [SetExternal], ConnectUiController, put_Silent true, Navigate
+// address.
 #include <QRect>
 #include <string>
 #include <vector>

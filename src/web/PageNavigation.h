@@ -11,5 +11,6 @@ struct PageNavigation {
   // inside a document of that origin's site.
   QUrl initiator;
   bool playerActedThere = false;
-  bool inputPlaceKnown = true;  // the page's script world has said where the player's last input was
+  // The page's script world has said where the player's last input was.
+  bool inputPlaceKnown = true;
 };

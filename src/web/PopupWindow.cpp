@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+#include "web/BridgeChannel.h"
 #include "web/WebProfile.h"
 #include "web/WebUIController.h"
 
@@ -20,7 +21,7 @@ CPopupWindow::CPopupWindow() {
   layout->setContentsMargins(0, 0, 0, 0);
   webView = new QWebEngineView(this);
   uiController = new CWebUIController(webView);
-  uiController->SetExternal(nullptr);
+  uiController->Bridge().SetExternal(nullptr);
   uiController->Connect();
   webView->setPage(uiController);
   layout->addWidget(webView);

@@ -88,7 +88,7 @@ void CWebBrowser::AttachPage(CWebUIController* fresh) {
       return;
     }
     if (document == nullptr) document = new CWebPageDocument(uiController, QString(), this);
-    const bool trusted = uiController->TrustsTopLoad(info.url());
+    const bool trusted = uiController->Frames().TrustsTopLoad(info.url());
     qCDebug(lcWeb) << "document complete" << info.url() << info.status() << (trusted ? "trusted" : "not trusted");
     emit DocumentComplete(info.url().toString(), true, document, trusted);
   });
@@ -148,7 +148,7 @@ void CWebBrowser::OnRenderProcessTerminated(int status) {
     if (again) {
       const QUrl address = uiController->url().isEmpty() ? uiController->requestedUrl() : uiController->url();
       // The page comes back as the document it was: trusted only when that one was.
-      const bool trusted = uiController->TrustsTopLoad(address);
+      const bool trusted = uiController->Frames().TrustsTopLoad(address);
       qCInfo(lcWeb) << "loading the page again after its renderer died:" << address;
       // In a page of its own: the engine starts the dead renderer again for the old page, and the
       // frames of a first document there can start without the page's scripts (no
@@ -159,7 +159,7 @@ void CWebBrowser::OnRenderProcessTerminated(int status) {
       delete old;
       delete document;
       document = nullptr;
-      uiController->ProgramLoad(address, trusted);
+      uiController->Frames().ProgramLoad(address, trusted);
       uiController->load(address);
       return;
     }
@@ -193,7 +193,7 @@ void CWebBrowser::Navigate(const std::string& address) {
   QUrl url(text, QUrl::TolerantMode);
   if (url.scheme().isEmpty()) url = QUrl::fromUserInput(text);
   qCDebug(lcWeb) << "navigate" << url << "control" << id;
-  uiController->ProgramLoad(url);
+  uiController->Frames().ProgramLoad(url);
   uiController->load(url);
 }
 
@@ -204,7 +204,7 @@ void CWebBrowser::put_Width(int width) { resize(qMax(0, width), height()); }
 void CWebBrowser::put_Height(int height) { resize(width(), qMax(0, height)); }
 
 void CWebBrowser::put_Silent(bool silent) {
-  if (uiController != nullptr) uiController->SetSilent(silent);
+  if (uiController != nullptr) uiController->Dialogs().SetSilent(silent);
 }
 
 void CWebBrowser::SetRedraw(bool on) {

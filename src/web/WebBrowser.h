@@ -6,8 +6,9 @@
 //   CWebBrowserEx (WebBrowserEx.h), which adds window.external and the UI policy; HostedPage.h
 //   brings one up in the order every host uses.
 // - CWebUIController is the page: the engine's QWebEnginePage behind one view, which the control
-//   calls its controller. It decides which documents are trusted, runs the bridge to
-//   window.external, shows script dialogs, answers permissions and opens pages' new windows.
+//   calls its controller. Its parts: FrameRecord (which documents are trusted, from who loaded
+//   them), BridgeChannel (window.external and calls into frames), ScriptDialogs and
+//   PagePermissions; it decides navigations and pages' new windows itself.
 // - CWebPage is a host's handle for calling the script of a CWebPageDocument (the top document
 //   or a trusted frame's, as DocumentComplete hands it).
 // - LauncherProfile (WebProfile.h) is the one persistent profile every controller uses.

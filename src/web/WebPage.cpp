@@ -7,6 +7,7 @@
 
 #include "core/platform/CodePage.h"
 #include "core/web/ScriptCall.h"
+#include "web/BridgeChannel.h"
 #include "web/WebPageDocument.h"
 #include "web/WebProfile.h"
 #include "web/WebUIController.h"
@@ -69,7 +70,7 @@ bool CWebPage::CallScript(const std::string& function, const char* arguments, Do
     QStringList args;
     for (const std::u16string& arg : wideArgs) args << QString::fromStdU16String(arg);
     qCDebug(lcWeb) << "call script in a frame" << QString::fromStdU16String(wideFunction) << args;
-    controller->CallFrameFunction(document->frameId(), QString::fromStdU16String(wideFunction), args,
+    controller->Bridge().CallFrameFunction(document->frameId(), QString::fromStdU16String(wideFunction), args,
                             [errors, done](const QVariantMap& result) {
                               const ScriptOutcome outcome = ReadOutcome(result, errors.get());
                               if (done) done(outcome);

@@ -26,6 +26,7 @@
 #include "web/ClientCall.h"
 #include "web/GmChatWnd.h"
 #include "web/HostedPage.h"
+#include "web/PagePermissions.h"
 #include "web/WebBrowserEx.h"
 #include "web/WebProfile.h"
 #include "web/WebUIController.h"
@@ -330,7 +331,7 @@ bool CGameDialog::PreTranslateMessage(QObject* target, QEvent* event) {
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     // As in a browser, Escape first gives back a mouse the page holds, then ends the page's full
     // screen; the page's answer leaves the state.
-    if (browser != nullptr && browser->controller()->TakePointerLockGrant()) return false;
+    if (browser != nullptr && browser->controller()->Permissions().TakePointerLockGrant()) return false;
     ExitPageFullScreen();
     return true;
   }
