@@ -8,11 +8,12 @@
 // - CWebUIController is the page: the engine's QWebEnginePage behind one view, which the control
 //   calls its controller. Its parts: FrameRecord (which documents are trusted, from who loaded
 //   them), BridgeChannel (window.external and calls into frames), ScriptDialogs and
-//   PagePermissions; it decides navigations and pages' new windows itself.
-// - CWebPage is a host's handle for calling the script of a CWebPageDocument (the top document
-//   or a trusted frame's, as DocumentComplete hands it).
+//   PagePermissions; it decides navigations itself.
+// - CWebPage is not an engine page: it is a host's handle for calling the script of a
+//   CWebPageDocument (the top document or a trusted frame's, as DocumentComplete hands it).
 // - LauncherProfile (WebProfile.h) is the one persistent profile every controller uses.
-// - CPopupWindow is the window a page opens, on a controller of its own.
+// - A page's new window (CPopupWindow, windows layer, on a controller of its own) comes from the
+//   IPopupWindowFactory the application installs (PopupWindowFactory.h).
 // - CGmChatWnd is the GM chat window, a host of its own CWebBrowserEx.
 #include <QHash>
 #include <QRect>

@@ -11,7 +11,7 @@
 #include "core/web/PageRules.h"
 #include "web/BridgeChannel.h"
 #include "web/PagePermissions.h"
-#include "web/PopupWindow.h"
+#include "web/PopupWindowFactory.h"
 #include "web/WebProfile.h"
 
 namespace {
@@ -221,13 +221,15 @@ void CWebUIController::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel le
 }
 
 QWebEnginePage* CWebUIController::createWindow(WebWindowType type) {
-  if (static_cast<std::size_t>(CPopupWindow::OpenCount()) >= pagerules::kMaxPopupWindows) {
-    qCInfo(lcWeb) << "new window refused: already" << CPopupWindow::OpenCount() << "open";
+  IPopupWindowFactory* windows = InstalledPopupWindowFactory();
+  if (windows == nullptr) {
+    qCInfo(lcWeb) << "new window refused: the program has no windows for pages";
+    return nullptr;
+  }
+  if (static_cast<std::size_t>(windows->OpenPopupCount()) >= pagerules::kMaxPopupWindows) {
+    qCInfo(lcWeb) << "new window refused: already" << windows->OpenPopupCount() << "open";
     return nullptr;
   }
   qCDebug(lcWeb) << "new window" << type << "from" << url();
-  auto* window = new CPopupWindow();
-  return window->controller();
+  return windows->OpenPopupWindow();
 }
-
-int CWebUIController::OpenPopupCount() { return CPopupWindow::OpenCount(); }

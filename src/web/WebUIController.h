@@ -46,9 +46,6 @@ class CWebUIController : public QWebEnginePage {
   // Installs the policy into documents created from now on; again = replaced, not doubled.
   void Connect();
 
-  // Windows opened by pages and still open, program-wide.
-  static int OpenPopupCount();
-
  signals:
   // Emitted directly from the navigation decision: set *cancel to refuse (the page stays).
   void NavigationRequested(const QUrl& url, bool isMainFrame, bool* cancel);

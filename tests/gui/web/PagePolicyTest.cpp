@@ -21,7 +21,6 @@
 #include "skin/SkinButton.h"
 #include "skin/UrlOpener.h"
 #include "web/ClientCall.h"
-#include "web/PopupWindow.h"
 #include "web/WebBrowserEx.h"
 #include "web/WebPage.h"
 #include "web/WebProfile.h"
@@ -273,7 +272,7 @@ navigator.mediaDevices.getDisplayMedia({video: true})
                            [] { return Popups().size() == pagerules::kMaxPopupWindows; }, 90000));
     for (int click = 0; click < 3; ++click) ClickPage(browser.get());
     qInfo() << "five windows after" << clock.elapsed() << "ms";
-    QCOMPARE(CWebUIController::OpenPopupCount(), static_cast<int>(pagerules::kMaxPopupWindows));
+    QCOMPARE(CPopupWindow::OpenCount(), static_cast<int>(pagerules::kMaxPopupWindows));
     const int beats = EvalJs(page, "window.beats").toInt();
     QTRY_VERIFY_WITH_TIMEOUT(EvalJs(page, "window.beats").toInt() > beats + 5, 20000);
     // The same window's targets navigate as usual.

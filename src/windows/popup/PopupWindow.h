@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class CWebUIController;
+class IPopupWindowFactory;
 class QWebEngineView;
 
 class CPopupWindow : public QWidget {
@@ -16,6 +17,9 @@ class CPopupWindow : public QWidget {
   QWebEngineView* view() const { return webView; }
   // Popup windows alive in the program.
   static int OpenCount();
+  // Makes these windows for pages' new windows; the application installs it
+  // (InstallPopupWindowFactory).
+  static IPopupWindowFactory& Factory();
 
  private:
   QWebEngineView* webView = nullptr;

@@ -1,4 +1,4 @@
-#include "web/PopupWindow.h"
+#include "windows/popup/PopupWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -6,11 +6,20 @@
 #include <QWebEngineView>
 
 #include "web/BridgeChannel.h"
+#include "web/PopupWindowFactory.h"
 #include "web/WebProfile.h"
 #include "web/WebUIController.h"
 
 namespace {
+
 int openCount = 0;
+
+class PopupWindowFactory final : public IPopupWindowFactory {
+ public:
+  QWebEnginePage* OpenPopupWindow() override { return (new CPopupWindow())->controller(); }
+  int OpenPopupCount() const override { return CPopupWindow::OpenCount(); }
+};
+
 }  // namespace
 
 CPopupWindow::CPopupWindow() {
@@ -50,3 +59,8 @@ CPopupWindow::~CPopupWindow() {
 }
 
 int CPopupWindow::OpenCount() { return openCount; }
+
+IPopupWindowFactory& CPopupWindow::Factory() {
+  static PopupWindowFactory factory;
+  return factory;
+}
