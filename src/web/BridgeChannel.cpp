@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/web/PageArg.h"
+#include "web/BridgeNames.h"
 #include "web/ClientCall.h"
 #include "web/FrameRecord.h"
 #include "web/WebProfile.h"
@@ -67,8 +68,6 @@ namespace {
 const QString kPolicyScriptName = QStringLiteral("launcher-policy");
 const QString kExternalScriptName = QStringLiteral("launcher-external");
 const QString kRelayScriptName = QStringLiteral("launcher-relay");
-// The name js/relay.js reaches the bridge by.
-const QString kBridgeObjectName = QStringLiteral("launcherExternal");
 
 // One of the bridge's scripts (src/web/js), compiled in as resources.
 QString BridgeScript(const char* name) {
@@ -163,10 +162,10 @@ void ExternalBridge::frameCreated(const QString& frameId, const QString& url) {
   owner->frames->DocumentCreated(frameId, url, false);
   if (owner->external == nullptr || owner->frames->TrustsDocument(frameId)) return;
   qCDebug(lcWeb) << "frame not trusted with window.external:" << url;
-  owner->page->runJavaScript(
-      QStringLiteral("window.__launcherRefuseFrame && window.__launcherRefuseFrame(") +
-          Json(QJsonArray{frameId}) + QStringLiteral("[0])"),
-      QWebEngineScript::ApplicationWorld);
+  const QString refuse = QStringLiteral("window.") + QLatin1String(bridgenames::kRefuseFrame);
+  owner->page->runJavaScript(refuse + QStringLiteral(" && ") + refuse + QStringLiteral("(") +
+                                 Json(QJsonArray{frameId}) + QStringLiteral("[0])"),
+                             QWebEngineScript::ApplicationWorld);
 }
 
 void ExternalBridge::frameComplete(const QString& frameId, const QString& url) {
@@ -236,12 +235,12 @@ void BridgeChannel::Install() {
   if (channel == nullptr) {
     channel = new QWebChannel(this);
     bridge = new ExternalBridge(this);
-    channel->registerObject(kBridgeObjectName, bridge);
+    channel->registerObject(QLatin1String(bridgenames::kBridgeObject), bridge);
     page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
   }
-  const QString source =
-      QStringLiteral("(function () {\n'use strict';\nvar module;\nvar SECRET = '") + secret +
-      QStringLiteral("';\n") + relay + QStringLiteral("\n})();\n");
+  const QString source = QStringLiteral("(function () {\n'use strict';\nvar module;\nvar ") +
+                         QLatin1String(bridgenames::kSecret) + QStringLiteral(" = '") + secret +
+                         QStringLiteral("';\n") + relay + QStringLiteral("\n})();\n");
   collection.insert(MakeScript(kRelayScriptName, source, QWebEngineScript::ApplicationWorld));
   installed = true;
 }
@@ -254,10 +253,10 @@ void BridgeChannel::CallFrameFunction(const QString& frameId, const QString& fun
   if (pendingCalls.size() > 256) pendingCalls.clear();
   if (done) pendingCalls.insert(callId, std::move(done));
   // The arguments travel as one JSON array: [frame id, call id, name, [args]].
+  const QString call = QStringLiteral("window.") + QLatin1String(bridgenames::kCallFrame);
   const QString script =
-      QStringLiteral(
-          "(function(p){return !!(window.__launcherCallFrame&&"
-          "window.__launcherCallFrame(p[0],p[1],p[2],p[3]));})(") +
+      QStringLiteral("(function(p){return !!(") + call + QStringLiteral("&&") + call +
+      QStringLiteral("(p[0],p[1],p[2],p[3]));})(") +
       Json(QJsonArray{frameId, callId, function, QJsonArray::fromStringList(args)}) +
       QStringLiteral(")");
   QPointer<BridgeChannel> self(this);

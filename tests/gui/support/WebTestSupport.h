@@ -25,6 +25,7 @@
 
 #include "core/platform/MessageBox.h"
 #include "core/platform/SaveDialog.h"
+#include "web/BridgeNames.h"
 #include "web/GameWindow.h"
 #include "web/HostedPage.h"
 #include "web/WebBrowserEx.h"

@@ -599,7 +599,7 @@ navigator.mediaDevices.getDisplayMedia({video: true})
   }
 
   static QObject* Bridge(CWebBrowserEx* browser) {
-    return browser->view()->page()->webChannel()->registeredObjects().value("launcherExternal");
+    return browser->view()->page()->webChannel()->registeredObjects().value(bridgenames::kBridgeObject);
   }
 
   QTemporaryDir bin;
