@@ -31,9 +31,11 @@
 #include "core/platform/TerminationSignal.h"
 #include "core/platform/WindowSystem.h"
 #include "skin/PackageImage.h"
+#include "web/PopupWindowFactory.h"
 #include "web/WebProfile.h"
 #include "windows/game/GameCommandChannel.h"
 #include "windows/game/GameDialog.h"
+#include "windows/popup/PopupWindow.h"
 
 namespace {
 
@@ -225,6 +227,7 @@ int main(int argc, char** argv) {
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   // A game hidden by the boss key or in the tray keeps its timers (heartbeats, keep-alives).
   ApplyEngineSwitches();
+  InstallPopupWindowFactory(&CPopupWindow::Factory());
   platform::ReturnLargeBlocksToSystem();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   platform::PreferSessionWindowSystem();

@@ -18,7 +18,7 @@
 #include "skin/SkinButton.h"
 #include "web/ClientCall.h"
 #include "web/GameWindow.h"
-#include "web/WebBrowser.h"
+#include "web/WebBrowserEx.h"
 #include "web/WebUIController.h"
 
 // Chat window decisions (address lookup, page calls); off by default.

@@ -13,7 +13,7 @@
 #include "core/platform/MessageBox.h"
 #include "skin/PixelRegion.h"
 #include "skin/UrlOpener.h"
-#include "web/ClientCall.h"
+#include "web/WebPageDocument.h"
 #include "web/WebProfile.h"
 #include "web/WebUIController.h"
 
@@ -34,13 +34,6 @@ const char kRendererGaveUp[] =
     "网页在一分钟内多次意外终止，已停止重新加载。\n这是网页本身的问题，不是本程序的故障，请稍后再试。";
 
 }  // namespace
-
-CWebPageDocument::CWebPageDocument(CWebUIController* owner, QString frameId, QObject* parent)
-    : QObject(parent), webPage(owner), frame(std::move(frameId)) {}
-
-CWebUIController* CWebPageDocument::page() const {
-  return static_cast<CWebUIController*>(webPage.data());
-}
 
 CWebBrowser::CWebBrowser(QWidget* parent) : QWidget(parent) {
   QPalette black = palette();
@@ -71,46 +64,46 @@ bool CWebBrowser::Create(int controlId, const QRect& rect, QWidget* parent) {
 }
 
 void CWebBrowser::AttachPage(CWebUIController* fresh) {
-  page = fresh;
+  uiController = fresh;
   // Nothing white shows before the first real document; real documents get the usual white.
-  page->setBackgroundColor(Qt::black);
-  webView->setPage(page);
-  connect(page, &CWebUIController::NavigationRequested, this,
+  uiController->setBackgroundColor(Qt::black);
+  webView->setPage(uiController);
+  connect(uiController, &CWebUIController::NavigationRequested, this,
           [this](const QUrl& url, bool isMainFrame, bool* cancel) {
             // A sub-frame's web document is judged when the engine asks for it, with who asked.
             const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
             if (!isMainFrame && web) return;
             PageNavigation facts;
             facts.topFrame = isMainFrame;
-            facts.topUrl = page->url();
+            facts.topUrl = uiController->url();
             facts.playerActed = PlayerActedRecently();
             emit BeforeNavigate2(url.toString(), cancel, facts);
           });
-  connect(page, &CWebUIController::FrameLoadRequested, this,
+  connect(uiController, &CWebUIController::FrameLoadRequested, this,
           [this](const QUrl& url, const QUrl& initiator, bool* block) {
             emit BeforeNavigate2(url.toString(), block, FrameNavigationFacts(initiator));
           });
-  connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+  connect(uiController, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
     if (info.status() != QWebEngineLoadingInfo::LoadSucceededStatus &&
         info.status() != QWebEngineLoadingInfo::LoadFailedStatus) {
       return;
     }
-    if (document == nullptr) document = new CWebPageDocument(page, QString(), this);
-    const bool trusted = page->TrustsTopLoad(info.url());
+    if (document == nullptr) document = new CWebPageDocument(uiController, QString(), this);
+    const bool trusted = uiController->Frames().TrustsTopLoad(info.url());
     qCDebug(lcWeb) << "document complete" << info.url() << info.status() << (trusted ? "trusted" : "not trusted");
     emit DocumentComplete(info.url().toString(), true, document, trusted);
   });
-  connect(page, &CWebUIController::FrameDocumentComplete, this, &CWebBrowser::OnFrameDocumentComplete);
-  connect(page, &CWebUIController::FrameDocumentGone, this, &CWebBrowser::OnFrameDocumentGone);
-  connect(page, &CWebUIController::ExternalProgramRequested, this, &CWebBrowser::OnExternalProgramRequested);
-  connect(page, &QWebEnginePage::urlChanged, this, &CWebBrowser::OnUrlChanged);
-  connect(page, &QWebEnginePage::renderProcessTerminated, this,
+  connect(uiController, &CWebUIController::FrameDocumentComplete, this, &CWebBrowser::OnFrameDocumentComplete);
+  connect(uiController, &CWebUIController::FrameDocumentGone, this, &CWebBrowser::OnFrameDocumentGone);
+  connect(uiController, &CWebUIController::ExternalProgramRequested, this, &CWebBrowser::OnExternalProgramRequested);
+  connect(uiController, &QWebEnginePage::urlChanged, this, &CWebBrowser::OnUrlChanged);
+  connect(uiController, &QWebEnginePage::renderProcessTerminated, this,
           [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
             qCInfo(lcWeb) << "render process gone, status" << status << "exit code" << exitCode
                           << "control" << id;
             OnRenderProcessTerminated(static_cast<int>(status));
           });
-  connect(page, &CWebUIController::PageFullScreenRequested, this, &CWebBrowser::PageFullScreenRequested);
+  connect(uiController, &CWebUIController::PageFullScreenRequested, this, &CWebBrowser::PageFullScreenRequested);
 }
 
 void CWebBrowser::OnFrameDocumentComplete(const QString& frameId, const QString& url, bool trusted) {
@@ -121,7 +114,7 @@ void CWebBrowser::OnFrameDocumentComplete(const QString& frameId, const QString&
   }
   CWebPageDocument*& frame = frameDocuments[frameId];
   if (frame == nullptr) {
-    frame = new CWebPageDocument(page, frameId, this);
+    frame = new CWebPageDocument(uiController, frameId, this);
     frameOrder.push_back(frameId);
   }
   CWebPageDocument* completed = frame;
@@ -152,23 +145,23 @@ void CWebBrowser::OnRenderProcessTerminated(int status) {
   if (self.isNull()) return;
   // Neither a load nor a message box may start inside the engine's notification.
   QTimer::singleShot(0, this, [this, again] {
-    if (page == nullptr) return;
+    if (uiController == nullptr) return;
     if (again) {
-      const QUrl address = page->url().isEmpty() ? page->requestedUrl() : page->url();
+      const QUrl address = uiController->url().isEmpty() ? uiController->requestedUrl() : uiController->url();
       // The page comes back as the document it was: trusted only when that one was.
-      const bool trusted = page->TrustsTopLoad(address);
+      const bool trusted = uiController->Frames().TrustsTopLoad(address);
       qCInfo(lcWeb) << "loading the page again after its renderer died:" << address;
       // In a page of its own: the engine starts the dead renderer again for the old page, and the
       // frames of a first document there can start without the page's scripts (no
       // window.external, no relay) while its top document has them.
-      CWebUIController* old = page;
+      CWebUIController* old = uiController;
       AttachPage(new CWebUIController(webView));
-      page->TakeOver(*old);
+      uiController->TakeOver(*old);
       delete old;
       delete document;
       document = nullptr;
-      page->ProgramLoad(address, trusted);
-      page->load(address);
+      uiController->Frames().ProgramLoad(address, trusted);
+      uiController->load(address);
       return;
     }
     qCWarning(lcWeb) << "the page's renderer keeps dying; not loading it again, control" << id;
@@ -180,7 +173,7 @@ void CWebBrowser::OnRenderProcessTerminated(int status) {
 
 void CWebBrowser::OnUrlChanged(const QUrl& url) {
   const bool blank = url.isEmpty() || url.scheme() == QLatin1String("about");
-  page->setBackgroundColor(blank ? QColor(Qt::black) : QColor(Qt::white));
+  uiController->setBackgroundColor(blank ? QColor(Qt::black) : QColor(Qt::white));
 }
 
 bool CWebBrowser::IsAudioMuted() const {
@@ -196,13 +189,13 @@ void CWebBrowser::ExitPageFullScreen() {
 }
 
 void CWebBrowser::Navigate(const std::string& address) {
-  if (page == nullptr) return;
+  if (uiController == nullptr) return;
   const QString text = FromSystem(address);
   QUrl url(text, QUrl::TolerantMode);
   if (url.scheme().isEmpty()) url = QUrl::fromUserInput(text);
   qCDebug(lcWeb) << "navigate" << url << "control" << id;
-  page->ProgramLoad(url);
-  page->load(url);
+  uiController->Frames().ProgramLoad(url);
+  uiController->load(url);
 }
 
 CWebPageDocument* CWebBrowser::get_Document() { return document; }
@@ -212,7 +205,7 @@ void CWebBrowser::put_Width(int width) { resize(qMax(0, width), height()); }
 void CWebBrowser::put_Height(int height) { resize(width(), qMax(0, height)); }
 
 void CWebBrowser::put_Silent(bool silent) {
-  if (page != nullptr) page->SetSilent(silent);
+  if (uiController != nullptr) uiController->Dialogs().SetSilent(silent);
 }
 
 void CWebBrowser::SetRedraw(bool on) {
@@ -230,15 +223,15 @@ bool CWebBrowser::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::Paint:
       // The engine draws into a widget of its view: a document (not the blank start) is shown.
-      if (watched != webView && webView != nullptr && webView->isVisible() && page != nullptr &&
-          !page->url().isEmpty() && page->url().scheme() != QLatin1String("about"))
+      if (watched != webView && webView != nullptr && webView->isVisible() && uiController != nullptr &&
+          !uiController->url().isEmpty() && uiController->url().scheme() != QLatin1String("about"))
         pageDrawn = true;
       break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
     case QEvent::TouchBegin:
-      if (page != nullptr) page->OnViewInput();
+      if (uiController != nullptr) uiController->OnViewInput();
       break;
     default:
       break;
@@ -289,18 +282,18 @@ void CWebBrowser::OnExternalProgramRequested(const QUrl& url, const QString& ask
 PageNavigation CWebBrowser::FrameNavigationFacts(const QUrl& initiator) const {
   PageNavigation facts;
   facts.topFrame = false;
-  facts.topUrl = page->url();
+  facts.topUrl = uiController->url();
   facts.playerActed = PlayerActedRecently();
   facts.initiator = initiator;
   facts.playerActedThere =
-      !initiator.isEmpty() && page->PlayerActedOnSite(initiator.toString(QUrl::FullyEncoded).toStdString(), kActionMs);
-  facts.inputPlaceKnown = page->InputPlaceKnown();
+      !initiator.isEmpty() && uiController->PlayerActedOnSite(initiator.toString(QUrl::FullyEncoded).toStdString(), kActionMs);
+  facts.inputPlaceKnown = uiController->InputPlaceKnown();
   return facts;
 }
 
 bool CWebBrowser::PlayerActedRecently() const {
-  return page != nullptr && page->ViewInputMs() >= 0 &&
-         QDeadlineTimer::current().deadline() - page->ViewInputMs() < kActionMs;
+  return uiController != nullptr && uiController->ViewInputMs() >= 0 &&
+         QDeadlineTimer::current().deadline() - uiController->ViewInputMs() < kActionMs;
 }
 
 void CWebBrowser::paintEvent(QPaintEvent* /*event*/) {
@@ -311,45 +304,4 @@ void CWebBrowser::paintEvent(QPaintEvent* /*event*/) {
 void CWebBrowser::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (webView != nullptr) webView->setGeometry(0, 0, width(), height());
-}
-
-CWebBrowserEx::CWebBrowserEx(QWidget* parent) : CWebBrowser(parent) {}
-
-void CWebBrowserEx::SetTrustedFrameMarkers(const std::vector<std::string>& markers) {
-  if (controller() != nullptr) controller()->SetTrustedFrameMarkers(markers);
-}
-
-void CWebBrowserEx::SetTrustedHosts(const std::vector<std::string>& hosts) {
-  if (controller() != nullptr) controller()->SetTrustedHosts(hosts);
-}
-
-void CWebBrowserEx::SetExternal(ClientCall* object) {
-  external = object;
-  if (controller() != nullptr) controller()->SetExternal(object);
-}
-
-bool CWebBrowserEx::ConnectUiController() {
-  if (controller() == nullptr || view() == nullptr) return false;
-  view()->setContextMenuPolicy(Qt::NoContextMenu);
-  controller()->SetExternal(external);
-  controller()->Connect();
-  return true;
-}
-
-bool StartHostedPage(CWebBrowserEx& browser, const HostedPageParams& params) {
-  if (!browser.Create(params.controlId, params.rect, params.parent)) return false;
-  if (params.hiddenUntilLoaded) {
-    browser.put_Width(0);
-    browser.put_Height(0);
-    browser.SetRedraw(false);
-  }
-  browser.SetTrustedFrameMarkers(params.trustedFrameMarkers);
-  browser.SetTrustedHosts(params.trustedHosts);
-  if (params.gamePage) browser.controller()->SetGamePage(true);
-  browser.Navigate("about:blank");
-  if (params.external != nullptr) browser.SetExternal(params.external);
-  browser.ConnectUiController();
-  browser.put_Silent(true);
-  browser.Navigate(params.address);
-  return true;
 }

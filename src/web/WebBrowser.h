@@ -1,52 +1,34 @@
 #pragma once
 // The embedded browser control of every window, on Qt WebEngine.
-#include <QElapsedTimer>
-#include <QPointer>
+//
+// Who's who in web/:
+// - CWebBrowser (here) is the view: a widget around the engine's QWebEngineView. Hosts embed
+//   CWebBrowserEx (WebBrowserEx.h), which adds window.external and the UI policy; HostedPage.h
+//   brings one up in the order every host uses.
+// - CWebUIController is the page: the engine's QWebEnginePage behind one view, which the control
+//   calls its controller. Its parts: FrameRecord (which documents are trusted, from who loaded
+//   them), BridgeChannel (window.external and calls into frames), ScriptDialogs and
+//   PagePermissions; it decides navigations itself.
+// - CWebPage is not an engine page: it is a host's handle for calling the script of a
+//   CWebPageDocument (the top document or a trusted frame's, as DocumentComplete hands it).
+// - LauncherProfile (WebProfile.h) is the one persistent profile every controller uses.
+// - A page's new window (CPopupWindow, windows layer, on a controller of its own) comes from the
+//   IPopupWindowFactory the application installs (PopupWindowFactory.h).
+// - CGmChatWnd is the GM chat window, a host of its own CWebBrowserEx.
+#include <QHash>
 #include <QRect>
 #include <QUrl>
-#include <QWebEnginePage>
 #include <QWidget>
-#include <QHash>
-#include <cstdint>
 #include <deque>
 #include <string>
-#include <vector>
 
 #include "core/web/PageRules.h"
 #include "skin/ShapeSource.h"
+#include "web/PageNavigation.h"
+#include "web/WebPageDocument.h"
 
-class ClientCall;
 class CWebUIController;
-class GameDialogCallback;
-class QWebEnginePage;
 class QWebEngineView;
-
-// A document as handed to CWebPage: the page's top document (empty frame id) or the document of
-// one of its sub-frames; script calls go to that document.
-class CWebPageDocument : public QObject {
-  Q_OBJECT
- public:
-  CWebPageDocument(CWebUIController* page, QString frameId, QObject* parent);
-  CWebUIController* page() const;
-  const QString& frameId() const { return frame; }
-
- private:
-  QPointer<QWebEnginePage> webPage;
-  QString frame;
-};
-
-// Who asks for a navigation, as the engine and the program's own input saw it.
-struct PageNavigation {
-  bool topFrame = true;
-  QUrl topUrl;               // the top document's address when the navigation was asked for
-  bool playerActed = false;  // the player pressed a key or a mouse button in the view just before
-  // Sub-frames' web documents only (others: empty and false): the origin of the document that
-  // started the load (empty: the program's own), and whether the player's input just before was
-  // inside a document of that origin's site.
-  QUrl initiator;
-  bool playerActedThere = false;
-  bool inputPlaceKnown = true;  // the page's script world has said where the player's last input was
-};
 
 class CWebBrowser : public QWidget, public IShapeSource {  // paints black until the page shows
   Q_OBJECT
@@ -73,7 +55,7 @@ class CWebBrowser : public QWidget, public IShapeSource {  // paints black until
   // Asks the page to leave its own full screen (requestFullscreen); nothing when it is not in it.
   void ExitPageFullScreen();
   QWebEngineView* view() const { return webView; }
-  CWebUIController* controller() const { return page; }
+  CWebUIController* controller() const { return uiController; }
 
  signals:
   // A document finished loading: the top one (succeeded or failed loads) or a sub-frame's (its
@@ -122,40 +104,6 @@ class CWebBrowser : public QWidget, public IShapeSource {  // paints black until
   QHash<QString, CWebPageDocument*> frameDocuments;
   std::deque<QString> frameOrder;  // oldest first
   QWebEngineView* webView = nullptr;
-  CWebUIController* page = nullptr;
+  CWebUIController* uiController = nullptr;
   CWebPageDocument* document = nullptr;
 };
-
-class CWebBrowserEx : public CWebBrowser {
-  Q_OBJECT
- public:
-  explicit CWebBrowserEx(QWidget* parent = nullptr);
-  void SetExternal(ClientCall* external);  // not owned; null = no window.external methods
-  // A trusted document's navigation to an address holding one of these (system code page)
-  // yields a trusted document, wherever it is.
-  void SetTrustedFrameMarkers(const std::vector<std::string>& markers);
-  // Hosts the operator trusts wherever they load ("a.net", "*.a.net").
-  void SetTrustedHosts(const std::vector<std::string>& hosts);
-  // Applies the UI policy (no context menu, no scroll bars, no selection, window.external) to
-  // documents created from now on; false before Create.
-  bool ConnectUiController();
-
- private:
-  ClientCall* external = nullptr;
-};
-
-// The fixed start-up order every host uses: Create, [hide: put_Width 0, put_Height 0, redraw
-// off], Navigate about:blank, [SetExternal], ConnectUiController, put_Silent true, Navigate address.
-struct HostedPageParams {
-  int controlId = 0;
-  QRect rect;
-  QWidget* parent = nullptr;
-  bool hiddenUntilLoaded = false;
-  ClientCall* external = nullptr;
-  std::vector<std::string> trustedFrameMarkers;  // see CWebBrowserEx::SetTrustedFrameMarkers
-  std::vector<std::string> trustedHosts;         // see CWebBrowserEx::SetTrustedHosts
-  bool gamePage = false;                         // see CWebUIController::SetGamePage
-  std::string address;
-};
-// False when Create fails; the remaining steps are then not done.
-bool StartHostedPage(CWebBrowserEx& browser, const HostedPageParams& params);

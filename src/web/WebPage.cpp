@@ -7,7 +7,8 @@
 
 #include "core/platform/CodePage.h"
 #include "core/web/ScriptCall.h"
-#include "web/WebBrowser.h"
+#include "web/BridgeChannel.h"
+#include "web/WebPageDocument.h"
 #include "web/WebProfile.h"
 #include "web/WebUIController.h"
 
@@ -51,8 +52,8 @@ ScriptOutcome ReadOutcome(const QVariantMap& map, std::string* errors) {
 }  // namespace
 
 bool CWebPage::CallScript(const std::string& function, const char* arguments, Done done) {
-  CWebUIController* page = document.isNull() ? nullptr : document->page();
-  if (page == nullptr) {
+  CWebUIController* controller = document.isNull() ? nullptr : document->controller();
+  if (controller == nullptr) {
     SetError(kNullPointer);
     return false;
   }
@@ -69,7 +70,7 @@ bool CWebPage::CallScript(const std::string& function, const char* arguments, Do
     QStringList args;
     for (const std::u16string& arg : wideArgs) args << QString::fromStdU16String(arg);
     qCDebug(lcWeb) << "call script in a frame" << QString::fromStdU16String(wideFunction) << args;
-    page->CallFrameFunction(document->frameId(), QString::fromStdU16String(wideFunction), args,
+    controller->Bridge().CallFrameFunction(document->frameId(), QString::fromStdU16String(wideFunction), args,
                             [errors, done](const QVariantMap& result) {
                               const ScriptOutcome outcome = ReadOutcome(result, errors.get());
                               if (done) done(outcome);
@@ -79,7 +80,7 @@ bool CWebPage::CallScript(const std::string& function, const char* arguments, Do
 
   const std::string script = scriptcall::BuildCall(wideFunction, wideArgs);
   qCDebug(lcWeb) << "call script" << QString::fromStdString(script).left(200);
-  page->runJavaScript(QString::fromLatin1(script.data(), static_cast<qsizetype>(script.size())),
+  controller->runJavaScript(QString::fromLatin1(script.data(), static_cast<qsizetype>(script.size())),
                       QWebEngineScript::MainWorld, [errors, done](const QVariant& result) {
                         const ScriptOutcome outcome = ReadOutcome(result.toMap(), errors.get());
                         if (done) done(outcome);

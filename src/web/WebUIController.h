@@ -1,107 +1,35 @@
 #pragma once
-// The page policy of every hosted browser: no context menu, no scroll bars, no text selection,
-// window.external for every frame's document (acting only for trusted documents: trust follows
-// who loaded a document, as the engine reports it), completion of every frame's document, script
-// dialogs as the program's message boxes, new windows, refused foreign schemes and refused
-// permissions.
-#include <QHash>
+// The page behind every hosted browser: the engine's page with the program's policy. It holds its
+// parts (the frame record, the bridge channel, the script dialogs, the permissions) and decides
+// itself on navigations, on addresses of other programs and on pages' new windows.
 #include <QUrl>
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QObject>
-#include <QVariantMap>
 #include <QWebEnginePage>
 #include <cstdint>
-#include <deque>
 #include <map>
-#include <set>
-#include <functional>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "core/web/DocumentTrust.h"
-#include "core/web/PageRules.h"
+#include "web/FrameRecord.h"
+#include "web/ScriptDialogs.h"
 
-class ClientCall;
-class QWebChannel;
-class CWebUIController;
-
-// The channel object of the bridge script in the program's own script world of the top frame.
-// Only that world can reach it; page scripts cannot. Documents are named by the ids that world
-// gives them; which of them are trusted is decided here, from how the engine loaded them.
-class ExternalBridge : public QObject {
-  Q_OBJECT
- public:
-  explicit ExternalBridge(CWebUIController* owner);
-  // The top frame's new document, created at `url`.
-  Q_INVOKABLE void documentCreated(const QString& documentId, const QString& url);
-  // Each call: {n: method name, a: [{t: type tag, v: value}...]}, in the page's order, from the
-  // document `documentId` (the top's or a sub-frame's, created at `url`, which names it in the
-  // log only). The calls of untrusted documents are dropped; the others run from the
-  // application's event loop, not inside the engine's dispatch.
-  Q_INVOKABLE void deliver(const QJsonArray& calls, const QString& documentId, const QString& url);
-  // A sub-frame's document was created at `url`; a frame not trusted is told so, and its page
-  // then sees the methods as unknown ones.
-  Q_INVOKABLE void frameCreated(const QString& frameId, const QString& url);
-  // A sub-frame's document finished loading (its load event).
-  Q_INVOKABLE void frameComplete(const QString& frameId, const QString& url);
-  // A sub-frame's document went away (unloaded, replaced or reloaded).
-  Q_INVOKABLE void frameGone(const QString& frameId);
-  // The player pressed a key or a button in the document created at `url`.
-  Q_INVOKABLE void playerInput(const QString& documentId, const QString& url);
-  // The outcome of a function called in a sub-frame: {missing}, {threw} or {value}.
-  Q_INVOKABLE void scriptResult(int callId, const QJsonObject& outcome);
-
- signals:
-  void callsReceived(int count);
-  void callsRefused(const QString& documentUrl);
-
- private:
-  void DeliverPending();
-
-  CWebUIController* owner;
-  std::deque<QJsonArray> pending;
-  bool scheduled = false;
-  bool delivering = false;
-};
-
-// Where the player's last input was, as the documents' script world reported it.
-struct PlayerInputFacts {
-  std::string origin;       // of the document the input was in
-  bool trusted = false;     // that document is trusted
-  bool sameSiteAsTop = false;
-  std::int64_t atMs = -1;   // when the program heard of it (monotonic); -1: none
-};
+class BridgeChannel;
+class PagePermissions;
 
 class CWebUIController : public QWebEnginePage {
   Q_OBJECT
  public:
-  using ScriptDone = std::function<void(const QVariantMap& outcome)>;
-
   explicit CWebUIController(QObject* parent = nullptr);
   ~CWebUIController() override;
 
-  // Object handed to documents as window.external; not owned; null = calls throw in the page.
-  void SetExternal(ClientCall* object);
-  ClientCall* GetExternal() const { return external; }
-  // Address markers (system code page): a trusted document's navigation to an address holding
-  // one yields a trusted document, wherever it is; empty markers trust nothing.
-  void SetTrustedFrameMarkers(std::vector<std::string> markers);
-  // Hosts the operator trusts wherever they load ("a.net" or "*.a.net").
-  void SetTrustedHosts(std::vector<std::string> hosts);
-  // The program is about to load `address` in this page: its document is trusted (and where the
-  // server redirects it), unless `trusted` is false (a page loaded again as the document it was).
-  void ProgramLoad(const QUrl& address, bool trusted = true);
-  // Whether calls from this document may act.
-  bool TrustsDocument(const QString& documentId) const;
-  // Whether the top document the engine completed at `url` is trusted.
-  bool TrustsTopLoad(const QUrl& url) const;
-  // Whether a security origin ("scheme://host:port") belongs to a trusted document of this page.
-  bool TrustsOrigin(const QUrl& origin) const;
+  // Which documents the page holds and trusts.
+  FrameRecord& Frames() { return frames; }
+  const FrameRecord& Frames() const { return frames; }
+  // window.external and the program's calls into frames.
+  BridgeChannel& Bridge() const { return *bridge; }
+  ScriptDialogs& Dialogs() { return dialogs; }
+  PagePermissions& Permissions() const { return *permissions; }
+
   // Whether the player's own input was inside a document of `url`'s site within `withinMs`.
   bool PlayerActedOnSite(const std::string& url, std::int64_t withinMs) const;
-  const PlayerInputFacts& LastPlayerInput() const { return lastInput; }
   // The player pressed a key or a button in the view (the program's own input, before the page
   // has it); and when that last happened (monotonic ms, -1: never).
   void OnViewInput();
@@ -112,38 +40,11 @@ class CWebUIController : public QWebEnginePage {
   // documents, another program's address is asked about, and their site's storage is kept.
   void SetGamePage(bool on);
   bool IsGamePage() const { return gamePage; }
-  // True once after the page was given the mouse (pointer lock): the next Escape is the page's,
-  // which gives the mouse back, as in a browser.
-  bool TakePointerLockGrant() { return std::exchange(pointerLockGranted, false); }
   // Takes over what the program told `old` (external object, trust rule, game page, silence,
   // sound, installed policy), for a page that replaces it.
   void TakeOver(const CWebUIController& old);
   // Installs the policy into documents created from now on; again = replaced, not doubled.
   void Connect();
-  bool IsConnected() const { return connected; }
-  // Silent: no script-error or security dialogs. The page's own alert/confirm/prompt still ask.
-  void SetSilent(bool on) { silent = on; }
-  bool IsSilent() const { return silent; }
-
-  // Calls window[function](args...) in the sub-frame document `frameId` (from
-  // FrameDocumentComplete); `done` gets the outcome when the frame answers. False when no such
-  // frame document is known to the top document.
-  void CallFrameFunction(const QString& frameId, const QString& function, const QStringList& args,
-                         ScriptDone done);
-  void OnScriptResult(int callId, const QVariantMap& outcome);
-
-  // Windows opened by pages and still open, program-wide.
-  static int OpenPopupCount();
-
-  // What the engine and the page's script world report; called by the request interceptor and
-  // the bridge only.
-  void OnDocumentRequest(const QUrl& url, const QUrl& initiator, bool topFrame, int navigationType,
-                         bool* block);
-  void OnDocumentCreated(const QString& documentId, const QString& url, bool top);
-  void OnFrameGone(const QString& frameId);
-  void OnPlayerInput(const QString& documentId, const QString& url);
-  // Logs the first refused call of each origin per top document, for the operator.
-  void ReportRefusal(const QString& address);
 
  signals:
   // Emitted directly from the navigation decision: set *cancel to refuse (the page stays).
@@ -176,36 +77,28 @@ class CWebUIController : public QWebEnginePage {
   QWebEnginePage* createWindow(WebWindowType type) override;
 
  private:
-  enum class DialogKind { Alert, Confirm, Prompt };
-  // Shows one script dialog unless the player stopped them; false when not shown or cancelled.
-  bool ShowScriptDialog(DialogKind kind, const QUrl& securityOrigin, const QString& msg, QString* text);
-  void OnFeaturePermissionRequested(const QUrl& origin, Feature feature);
+  // Where the player's last input was, as the documents' script world reported it.
+  struct PlayerInputFacts {
+    std::string origin;    // of the document the input was in
+    bool trusted = false;  // that document is trusted
+    bool sameSiteAsTop = false;
+    std::int64_t atMs = -1;  // when the program heard of it (monotonic); -1: none
+  };
+
+  void OnPlayerInput(const QString& documentId, const QString& url);
   // Asks about another program's address once the document the player clicked in is known.
   void ResolveExternalProgram();
-  QWidget* OwnerWindow() const;
 
-  ClientCall* external = nullptr;
-  ExternalBridge* bridge = nullptr;
-  QWebChannel* channel = nullptr;
-  trust::PageDocuments documents;
-  // The program's own top load and its server redirects: the address the next hop must be.
-  struct ProgramLoadState {
-    std::string address;     // the load's current hop, empty when none is on the way
-    bool trusted = true;
-    std::string redirectTo;  // the server's redirect the engine reported for it
-  } programLoad;
-  std::string topDocument;   // id of the current top document
-  std::set<std::string> refusalsLogged;  // origins, per top document
+  FrameRecord frames;
+  ScriptDialogs dialogs{this};
+  BridgeChannel* bridge = nullptr;         // child
+  PagePermissions* permissions = nullptr;  // child
   PlayerInputFacts lastInput;
   std::int64_t viewInputMs = -1;
   std::map<std::string, std::int64_t> inputBySite;
-  struct { QUrl url; std::int64_t atMs = -1; } pendingProgram;  // another program's address
+  struct {
+    QUrl url;
+    std::int64_t atMs = -1;
+  } pendingProgram;  // another program's address
   bool gamePage = false;
-  bool pointerLockGranted = false;
-  QString secret;
-  bool connected = false;
-  bool silent = false;
-  pagerules::DialogFlood dialogs;
-  QHash<int, ScriptDone> pendingCalls;
-  int nextCallId = 1;
 };

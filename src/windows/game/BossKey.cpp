@@ -5,7 +5,7 @@
 
 #include "core/game/GameButtonRules.h"
 #include "skin/desktop/GlobalShortcut.h"
-#include "web/WebBrowser.h"
+#include "web/WebBrowserEx.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcGame)
 

@@ -24,7 +24,9 @@
 #include "skin/SkinButton.h"
 #include "web/ClientCall.h"
 #include "web/GmChatWnd.h"
-#include "web/WebBrowser.h"
+#include "web/HostedPage.h"
+#include "web/PagePermissions.h"
+#include "web/WebBrowserEx.h"
 #include "web/WebProfile.h"
 #include "web/WebUIController.h"
 #include "windows/game/BossKey.h"
@@ -314,7 +316,7 @@ bool CGameDialog::PreTranslateMessage(QObject* target, QEvent* event) {
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     // As in a browser, Escape first gives back a mouse the page holds, then ends the page's full
     // screen; the page's answer leaves the state.
-    if (browser != nullptr && browser->controller()->TakePointerLockGrant()) return false;
+    if (browser != nullptr && browser->controller()->Permissions().TakePointerLockGrant()) return false;
     ExitPageFullScreen();
     return true;
   }

@@ -11,7 +11,7 @@
 #include "skin/QtConvert.h"
 #include "skin/SkinButton.h"
 #include "web/GmChatWnd.h"
-#include "web/WebBrowser.h"
+#include "web/WebBrowserEx.h"
 #include "windows/game/GameDialog.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "skin/QtConvert.h"
 #include "skin/SkinButton.h"
 #include "web/GmChatWnd.h"
-#include "web/WebBrowser.h"
+#include "web/WebBrowserEx.h"
 #include "web/WebProfile.h"
 #include "windows/game/GameCommandChannel.h"
 #include "windows/game/GameDialog.h"

@@ -8,7 +8,7 @@
 #include "core/config/LauncherConfig.h"
 #include "core/game/GameFrameRules.h"
 #include "skin/QtConvert.h"
-#include "web/WebBrowser.h"
+#include "web/WebBrowserEx.h"
 #include "windows/game/GameDialog.h"
 
 using skin::ToQRect;

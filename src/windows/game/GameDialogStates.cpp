@@ -21,7 +21,7 @@
 #include "skin/QtConvert.h"
 #include "skin/SkinButton.h"
 #include "skin/desktop/Windowing.h"
-#include "web/WebBrowser.h"
+#include "web/WebBrowserEx.h"
 #include "web/WebProfile.h"
 #include "windows/game/GameDialog.h"
 

@@ -14,7 +14,8 @@
 #include "skin/PackageImage.h"
 #include "skin/QtConvert.h"
 #include "skin/SkinButton.h"
-#include "web/WebBrowser.h"
+#include "web/HostedPage.h"
+#include "web/WebBrowserEx.h"
 #include "web/WebUIController.h"
 #include "windows/launcher/LauncherTranslucentDlg.h"
 

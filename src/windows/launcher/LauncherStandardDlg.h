@@ -8,7 +8,7 @@
 
 #include "core/launcher/LauncherRules.h"
 #include "skin/StandardDialog.h"
-#include "web/WebBrowser.h"
+#include "web/WebBrowserEx.h"
 
 class CLauncherConfig;
 class CLauncherTranslucentDlg;

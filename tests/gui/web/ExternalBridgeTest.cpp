@@ -11,7 +11,7 @@
 #include "WebTestSupport.h"
 #include "core/web/ExternalDispatch.h"
 #include "web/ClientCall.h"
-#include "web/WebBrowser.h"
+#include "web/WebBrowserEx.h"
 
 namespace {
 
@@ -283,7 +283,7 @@ class ExternalBridgeTest : public QObject {
     browser->SetExternal(&external);
     browser->ConnectUiController();
     nested.page = browser->view()->page();
-    nested.bridge = browser->view()->page()->webChannel()->registeredObjects().value("launcherExternal");
+    nested.bridge = browser->view()->page()->webChannel()->registeredObjects().value(bridgenames::kBridgeObject);
     QVERIFY(nested.bridge != nullptr);
     browser->Navigate(server->Url("/two"));
     QTRY_COMPARE_WITH_TIMEOUT(nested.calls.size(), std::size_t{3}, 20000);

@@ -287,7 +287,7 @@ class HostileFrameTest : public QObject {
   }
 
   static QObject* Bridge(CWebBrowserEx* browser) {
-    return browser->view()->page()->webChannel()->registeredObjects().value("launcherExternal");
+    return browser->view()->page()->webChannel()->registeredObjects().value(bridgenames::kBridgeObject);
   }
 
   std::unique_ptr<TestHttpServer> server;

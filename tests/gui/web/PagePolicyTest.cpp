@@ -1,14 +1,12 @@
 // What pages may do in a hosted browser: which frames drive window.external, completion of and
-// calls into sub-frames (another site included), new windows, downloads, script dialogs,
-// foreign schemes, permissions, and dead renderers. The page's full screen is the game window's
-// (tests/gui/windows/game/FrameTest.cpp).
+// calls into sub-frames (another site included), new windows, script dialogs, foreign schemes,
+// permissions, and dead renderers. Downloads are DownloadTest.cpp's; the page's full screen is
+// the game window's (tests/gui/windows/game/FrameTest.cpp).
 #include <signal.h>
 
-#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QWebChannel>
-#include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <deque>
@@ -21,8 +19,7 @@
 #include "skin/SkinButton.h"
 #include "skin/UrlOpener.h"
 #include "web/ClientCall.h"
-#include "web/PopupWindow.h"
-#include "web/WebBrowser.h"
+#include "web/WebBrowserEx.h"
 #include "web/WebPage.h"
 #include "web/WebProfile.h"
 #include "web/WebUIController.h"
@@ -103,16 +100,6 @@ document.getElementById('pad').addEventListener('click', function () {
   if (window.onPlayerClick) window.onPlayerClick();
 });</script></body></html>)HTML");
     server->Page("/popup", "<!DOCTYPE html><html><head><title>充值中心</title></head><body>pay</body></html>");
-
-    server->Raw("/update.bin", "PAYLOAD-BYTES", "application/octet-stream",
-                {{"Content-Disposition", "attachment; filename=\"update.bin\""}});
-    server->Raw("/dot1", "export PATH=/evil", "application/octet-stream",
-                {{"Content-Disposition", "attachment; filename=\"../../.bashrc\""}});
-    server->Raw("/dot2", "export PATH=/evil", "application/octet-stream",
-                {{"Content-Disposition", "attachment; filename*=UTF-8''..%2F..%2F.bash_profile"}});
-    std::string frames;
-    for (int i = 0; i < 14; ++i) frames += "<iframe src='/update.bin?n=" + std::to_string(i) + "'></iframe>";
-    server->Page("/downloads", "<!DOCTYPE html><html><body>" + frames + "</body></html>");
 
     server->Page("/ask", R"HTML(<!DOCTYPE html><html><head><title>商城</title></head><body><script>
 alert('hello');
@@ -248,10 +235,10 @@ navigator.mediaDevices.getDisplayMedia({video: true})
     QTRY_COMPARE_WITH_TIMEOUT(scripted->windowTitle(), QStringLiteral("充值中心"), 20000);
     QVERIFY(scripted->isVisible());
     QVERIFY(!(scripted->windowFlags() & Qt::FramelessWindowHint));
-    QWebEnginePage* popupPage = scripted->page();
+    QWebEnginePage* popupPage = scripted->controller();
     QVERIFY(EvalJs(popupPage, "document.cookie").toString().contains("session=player7"));
     QCOMPARE(EvalJs(popupPage, "Object.keys(window.external).length").toInt(), 0);
-    QCOMPARE(scripted->page()->profile(), LauncherProfile());
+    QCOMPARE(scripted->controller()->profile(), LauncherProfile());
     EvalJs(popupPage, "window.close(); 1");
     QTRY_VERIFY_WITH_TIMEOUT(scripted.isNull(), 20000);
 
@@ -259,8 +246,8 @@ navigator.mediaDevices.getDisplayMedia({video: true})
     EvalJs(page, "window.onPlayerClick = function () { document.getElementById('blank').click(); }; 1");
     QCOMPARE(Popups().size(), std::size_t{0});
     QVERIFY(ClickPageUntil(browser.get(), QPoint(100, 100), [] { return Popups().size() == 1; }));
-    QTRY_VERIFY_WITH_TIMEOUT(Popups().front()->page()->url().query() == QLatin1String("link"), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(EvalJs(Popups().front()->page(), "document.cookie").toString().contains("session=player7"),
+    QTRY_VERIFY_WITH_TIMEOUT(Popups().front()->controller()->url().query() == QLatin1String("link"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(EvalJs(Popups().front()->controller(), "document.cookie").toString().contains("session=player7"),
                              20000);
     ClosePopups();
 
@@ -273,146 +260,13 @@ navigator.mediaDevices.getDisplayMedia({video: true})
                            [] { return Popups().size() == pagerules::kMaxPopupWindows; }, 90000));
     for (int click = 0; click < 3; ++click) ClickPage(browser.get());
     qInfo() << "five windows after" << clock.elapsed() << "ms";
-    QCOMPARE(CWebUIController::OpenPopupCount(), static_cast<int>(pagerules::kMaxPopupWindows));
+    QCOMPARE(CPopupWindow::OpenCount(), static_cast<int>(pagerules::kMaxPopupWindows));
     const int beats = EvalJs(page, "window.beats").toInt();
     QTRY_VERIFY_WITH_TIMEOUT(EvalJs(page, "window.beats").toInt() > beats + 5, 20000);
     // The same window's targets navigate as usual.
     EvalJs(page, "location.href = '/popup?same'; 1");
     QTRY_COMPARE_WITH_TIMEOUT(page->url().query(), QStringLiteral("same"), 20000);
     QCOMPARE(Popups().size(), pagerules::kMaxPopupWindows);
-  }
-
-  // A page's download never offers a hidden file (a login script) nor a place outside the folder.
-  void downloadsNeverOfferAHiddenFile() {
-    SaveAnswers save;
-    auto browser = Start("/plain", {});
-    QStringList offered;
-    for (const char* path : {"/dot1", "/dot2", "/update.bin"}) {
-      const std::size_t before = save.seen.size();
-      browser->Navigate(server->Url(path));
-      QTRY_VERIFY_WITH_TIMEOUT(save.seen.size() > before, 20000);
-      offered << QFileInfo(QString::fromStdString(save.seen.back().suggestedPath)).fileName();
-    }
-    QCOMPARE(offered, (QStringList{"bashrc", "bash_profile", "update.bin"}));
-  }
-
-  void downloadsAskWhereAndCancelSavesNothing() {
-    QTemporaryDir target;
-    SaveAnswers save;
-    QPointer<QWebEngineDownloadRequest> last;
-    QMetaObject::Connection watch = connect(LauncherProfile(), &QWebEngineProfile::downloadRequested,
-                                            this, [&last](QWebEngineDownloadRequest* d) { last = d; });
-    auto browser = Start("/plain", {});
-
-    save.answer = target.filePath(QStringLiteral("chosen.bin")).toStdString();
-    browser->Navigate(server->Url("/update.bin"));
-    QTRY_COMPARE_WITH_TIMEOUT(save.seen.size(), std::size_t{1}, 20000);
-    QVERIFY(QString::fromStdString(save.seen[0].suggestedPath).endsWith(QStringLiteral("/update.bin")));
-    QCOMPARE(static_cast<QWidget*>(save.seen[0].owner), host.get());
-    QTRY_VERIFY_WITH_TIMEOUT(!last.isNull() && last->state() == QWebEngineDownloadRequest::DownloadCompleted,
-                             20000);
-    QFile saved(target.filePath(QStringLiteral("chosen.bin")));
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), QByteArray("PAYLOAD-BYTES"));
-    QVERIFY(!(saved.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)));
-
-    save.answer.clear();
-    browser->Navigate(server->Url("/update.bin"));
-    QTRY_COMPARE_WITH_TIMEOUT(save.seen.size(), std::size_t{2}, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(!last.isNull() && last->isFinished(), 20000);
-    QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"chosen.bin"});
-    QVERIFY(!QFile::exists(QString::fromStdString(save.seen[1].suggestedPath)));
-    disconnect(watch);
-  }
-
-  // Many downloads at once: one question at a time, asked after the engine's signal; eight are
-  // held, the rest refused; every request ends accepted or cancelled.
-  void downloadsAreAskedOneAtATime() {
-    struct Held {
-      platform::SaveDialogRequest request;
-      platform::SaveDialogAnswer done;
-    };
-    std::vector<Held> asked;
-    int open = 0;
-    int mostOpen = 0;
-    struct Restore {
-      platform::SaveDialogHandler previous;
-      ~Restore() { platform::SetSaveDialogHandler(std::move(previous)); }
-    } restore{platform::SetSaveDialogHandler(
-        [&](const platform::SaveDialogRequest& request, platform::SaveDialogAnswer done) {
-          asked.push_back({request, std::move(done)});
-          mostOpen = std::max(mostOpen, ++open);
-        })};
-    std::vector<QPointer<QWebEngineDownloadRequest>> requests;
-    QObject watch;
-    connect(LauncherProfile(), &QWebEngineProfile::downloadRequested, &watch,
-            [&requests](QWebEngineDownloadRequest* d) { requests.push_back(d); });
-    QTemporaryDir target;
-    auto browser = Start("/downloads", {});
-    QTRY_COMPARE_WITH_TIMEOUT(requests.size(), std::size_t{14}, 30000);
-    QCOMPARE(asked.size(), std::size_t{1});
-    auto finish = [&](std::size_t index, const std::string& chosen) {
-      --open;
-      platform::SaveDialogAnswer done = std::move(asked[index].done);
-      done(chosen);
-    };
-    // The first is saved, long after the engine's signal returned.
-    finish(0, target.filePath(QStringLiteral("first.bin")).toStdString());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target.filePath(QStringLiteral("first.bin"))), 20000);
-    for (std::size_t i = 1; i < 8; ++i) {
-      QTRY_COMPARE_WITH_TIMEOUT(asked.size(), i + 1, 20000);
-      finish(i, {});
-    }
-    QCOMPARE(mostOpen, 1);
-    for (const auto& download : requests) {
-      QTRY_VERIFY_WITH_TIMEOUT(download.isNull() || download->isFinished(), 20000);
-    }
-    QCOMPARE(asked.size(), std::size_t{8});
-    QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"first.bin"});
-  }
-
-  // The save dialog starts in the downloads folder when there is one, else in the home folder,
-  // never in the working folder beside the package.
-  void downloadsStartInTheDownloadsFolderOrHome() {
-    QTemporaryDir home;
-    struct Restore {
-      QByteArray home = qgetenv("HOME");
-      QByteArray config = qgetenv("XDG_CONFIG_HOME");
-      QString working = QDir::currentPath();
-      ~Restore() {
-        QDir::setCurrent(working);
-        qputenv("HOME", home);
-        if (config.isNull()) qunsetenv("XDG_CONFIG_HOME"); else qputenv("XDG_CONFIG_HOME", config);
-      }
-    } restore;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("work")));
-    QVERIFY(QDir::setCurrent(home.filePath(QStringLiteral("work"))));
-    SaveAnswers save;
-    auto browser = Start("/plain", {});
-    auto offered = [&]() -> QString {
-      const std::size_t before = save.seen.size();
-      browser->Navigate(server->Url("/update.bin"));
-      if (!QTest::qWaitFor([&] { return save.seen.size() > before; }, 20000)) return QStringLiteral("(not asked)");
-      return QFileInfo(QString::fromStdString(save.seen.back().suggestedPath)).absolutePath();
-    };
-    const QString homeFolder = QFileInfo(home.path()).canonicalFilePath();
-
-    const QString withoutDownloads = offered();
-    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Downloads")));
-    const QString withDownloads = offered();
-    // A desktop whose folder setting names the working folder.
-    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("config")));
-    QFile dirs(home.filePath(QStringLiteral("config/user-dirs.dirs")));
-    QVERIFY(dirs.open(QIODevice::WriteOnly));
-    dirs.write("XDG_DOWNLOAD_DIR=\"$HOME/work\"\n");
-    dirs.close();
-    const QString namingWorking = offered();
-
-    QCOMPARE(QFileInfo(withoutDownloads).canonicalFilePath(), homeFolder);
-    QCOMPARE(QFileInfo(withDownloads).canonicalFilePath(), homeFolder + QStringLiteral("/Downloads"));
-    QCOMPARE(QFileInfo(namingWorking).canonicalFilePath(), homeFolder);
   }
 
   void scriptDialogsAreTheProgramsMessageBoxes() {
@@ -600,7 +454,7 @@ navigator.mediaDevices.getDisplayMedia({video: true})
   }
 
   static QObject* Bridge(CWebBrowserEx* browser) {
-    return browser->view()->page()->webChannel()->registeredObjects().value("launcherExternal");
+    return browser->view()->page()->webChannel()->registeredObjects().value(bridgenames::kBridgeObject);
   }
 
   QTemporaryDir bin;

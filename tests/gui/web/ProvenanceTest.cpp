@@ -236,7 +236,7 @@ class ProvenanceTest : public QObject {
   }
 
   QObject* Bridge() const {
-    return browser->view()->page()->webChannel()->registeredObjects().value("launcherExternal");
+    return browser->view()->page()->webChannel()->registeredObjects().value(bridgenames::kBridgeObject);
   }
 
   std::unique_ptr<CWebBrowserEx> Start(const std::string& address, const std::vector<std::string>& markers) {

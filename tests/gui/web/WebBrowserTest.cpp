@@ -11,7 +11,7 @@
 #include "WebTestSupport.h"
 #include "core/platform/MessageBox.h"
 #include "web/ClientCall.h"
-#include "web/WebBrowser.h"
+#include "web/WebBrowserEx.h"
 #include "web/WebProfile.h"
 #include "web/WebUIController.h"
 

@@ -6,7 +6,7 @@
 
 #include "WebTestSupport.h"
 #include "core/platform/CodePage.h"
-#include "web/WebBrowser.h"
+#include "web/WebBrowserEx.h"
 #include "web/WebPage.h"
 
 namespace {

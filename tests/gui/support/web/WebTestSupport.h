@@ -25,10 +25,14 @@
 
 #include "core/platform/MessageBox.h"
 #include "core/platform/SaveDialog.h"
+#include "web/BridgeNames.h"
 #include "web/GameWindow.h"
-#include "web/PopupWindow.h"
-#include "web/WebBrowser.h"
+#include "web/HostedPage.h"
+#include "web/WebBrowserEx.h"
+#include "web/WebPageDocument.h"
+#include "web/PopupWindowFactory.h"
 #include "web/WebProfile.h"
+#include "windows/popup/PopupWindow.h"
 
 // The application's current game window, as a test sets it.
 class CurrentGame final : public IGameWindowProvider {
@@ -329,6 +333,7 @@ inline void SendCommit(QWidget* target, const QString& text) {
   int main(int argc, char** argv) {                                              \
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");             \
     ApplyEngineSwitches();                                                       \
+    InstallPopupWindowFactory(&CPopupWindow::Factory());                         \
     QTemporaryDir dataHome;                                                      \
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());                          \
     qputenv("XDG_CACHE_HOME", (dataHome.path() + "/cache").toUtf8());            \

@@ -10,7 +10,7 @@
 #include "GameTestSupport.h"
 #include "WebTestSupport.h"
 #include "core/platform/Restart.h"
-#include "web/WebBrowser.h"
+#include "web/WebBrowserEx.h"
 
 namespace gametest {
 

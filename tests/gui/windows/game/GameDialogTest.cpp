@@ -14,7 +14,7 @@
 #include "GameTestSupport.h"
 #include "WebTestSupport.h"
 #include "skin/SkinButton.h"
-#include "web/WebBrowser.h"
+#include "web/WebBrowserEx.h"
 
 using namespace gametest;
 

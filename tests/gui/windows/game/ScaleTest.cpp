@@ -12,7 +12,7 @@
 #include "WebTestSupport.h"
 #include "skin/SkinButton.h"
 #include "web/GmChatWnd.h"
-#include "web/WebBrowser.h"
+#include "web/WebBrowserEx.h"
 #include "windows/launcher/LauncherStandardDlg.h"
 #include "windows/launcher/LauncherTranslucentDlg.h"
 

@@ -16,7 +16,7 @@
 #include "skin/PackageImage.h"
 #include "skin/SkinButton.h"
 #include "skin/UrlOpener.h"
-#include "web/WebBrowser.h"
+#include "web/WebBrowserEx.h"
 #include "windows/launcher/LauncherStandardDlg.h"
 #include "windows/launcher/LauncherTranslucentDlg.h"
 

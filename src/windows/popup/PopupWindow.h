@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class CWebUIController;
+class IPopupWindowFactory;
 class QWebEngineView;
 
 class CPopupWindow : public QWidget {
@@ -12,12 +13,15 @@ class CPopupWindow : public QWidget {
  public:
   CPopupWindow();
   ~CPopupWindow() override;
-  CWebUIController* page() const { return controller; }
+  CWebUIController* controller() const { return uiController; }
   QWebEngineView* view() const { return webView; }
   // Popup windows alive in the program.
   static int OpenCount();
+  // Makes these windows for pages' new windows; the application installs it
+  // (InstallPopupWindowFactory).
+  static IPopupWindowFactory& Factory();
 
  private:
   QWebEngineView* webView = nullptr;
-  CWebUIController* controller = nullptr;
+  CWebUIController* uiController = nullptr;
 };

@@ -1,15 +1,25 @@
-#include "web/PopupWindow.h"
+#include "windows/popup/PopupWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+#include "web/BridgeChannel.h"
+#include "web/PopupWindowFactory.h"
 #include "web/WebProfile.h"
 #include "web/WebUIController.h"
 
 namespace {
+
 int openCount = 0;
+
+class PopupWindowFactory final : public IPopupWindowFactory {
+ public:
+  QWebEnginePage* OpenPopupWindow() override { return (new CPopupWindow())->controller(); }
+  int OpenPopupCount() const override { return CPopupWindow::OpenCount(); }
+};
+
 }  // namespace
 
 CPopupWindow::CPopupWindow() {
@@ -19,10 +29,10 @@ CPopupWindow::CPopupWindow() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   webView = new QWebEngineView(this);
-  controller = new CWebUIController(webView);
-  controller->SetExternal(nullptr);
-  controller->Connect();
-  webView->setPage(controller);
+  uiController = new CWebUIController(webView);
+  uiController->Bridge().SetExternal(nullptr);
+  uiController->Connect();
+  webView->setPage(uiController);
   layout->addWidget(webView);
 
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -30,10 +40,10 @@ CPopupWindow::CPopupWindow() {
   resize(qMin(1024, work.width()), qMin(768, work.height()));
   move(work.center() - rect().center());
 
-  connect(controller, &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
-  connect(controller, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
+  connect(uiController, &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
+  connect(uiController, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
   // window.open's size and place, kept on the screen.
-  connect(controller, &QWebEnginePage::geometryChangeRequested, this, [this, work](const QRect& wanted) {
+  connect(uiController, &QWebEnginePage::geometryChangeRequested, this, [this, work](const QRect& wanted) {
     QRect area = wanted;
     area.setWidth(qBound(200, area.width(), work.width()));
     area.setHeight(qBound(150, area.height(), work.height()));
@@ -49,3 +59,8 @@ CPopupWindow::~CPopupWindow() {
 }
 
 int CPopupWindow::OpenCount() { return openCount; }
+
+IPopupWindowFactory& CPopupWindow::Factory() {
+  static PopupWindowFactory factory;
+  return factory;
+}
