@@ -16,10 +16,23 @@ std::string& CurrentName() {
 
 enum class Source { Bytes, Utf8, Utf16 };
 
+// A converter held open for the life of the process, closed at its end.
+class HeldConverter {
+ public:
+  HeldConverter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+  ~HeldConverter() {
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
+  HeldConverter(const HeldConverter&) = delete;
+  HeldConverter& operator=(const HeldConverter&) = delete;
+
+ private:
+  iconv_t cd;
+};
+
 iconv_t Open(const char* to, const char* from) {
   // UTF-16 is a converter module of its own: held open once, it is not loaded again per call.
-  static const iconv_t keepUtf16Loaded = iconv_open("UTF-16LE", "UTF-8");
-  (void)keepUtf16Loaded;
+  static const HeldConverter keepUtf16Loaded("UTF-16LE", "UTF-8");
   return iconv_open(to, from);
 }
 
