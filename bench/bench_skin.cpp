@@ -59,9 +59,11 @@ class PageFace : public QWidget {
     painter.fillRect(rect().adjusted(40, 30, -40, -30), QColor(34, 11, 20));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(QColor(90, 24, 36));
-    painter.drawRoundedRect(QRectF(width() / 4.0, height() / 5.0, width() / 2.0, height() / 2.0), 12, 12);
+    painter.drawRoundedRect(QRectF(width() / 4.0, height() / 5.0, width() / 2.0, height() / 2.0),
+                            12, 12);
     painter.setPen(Qt::white);
-    for (int line = 0; line < 8; ++line) painter.drawText(60, 60 + line * 18, QStringLiteral("服务器列表 Server list"));
+    for (int line = 0; line < 8; ++line)
+      painter.drawText(60, 60 + line * 18, QStringLiteral("服务器列表 Server list"));
   }
 };
 
@@ -81,7 +83,10 @@ void BM_InnerShapeRectangles(benchmark::State& state) {
     benchmark::DoNotOptimize(shown.rectCount());
   }
 }
-BENCHMARK(BM_InnerShapeRectangles)->Args({800, 500})->Args({1280, 800})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InnerShapeRectangles)
+    ->Args({800, 500})
+    ->Args({1280, 800})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_InnerShapeColourKey(benchmark::State& state) {
   BenchInner inner;
@@ -90,11 +95,15 @@ void BM_InnerShapeColourKey(benchmark::State& state) {
   page->setGeometry(inner.rect());
   page->show();
   for (auto _ : state) {
-    const QRegion shown = CStandardDialog::ShownRegion(page->grab().toImage(), qRgb(0, 0, 0), page->pos());
+    const QRegion shown =
+        CStandardDialog::ShownRegion(page->grab().toImage(), qRgb(0, 0, 0), page->pos());
     benchmark::DoNotOptimize(shown.rectCount());
   }
 }
-BENCHMARK(BM_InnerShapeColourKey)->Args({800, 500})->Args({1280, 800})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InnerShapeColourKey)
+    ->Args({800, 500})
+    ->Args({1280, 800})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

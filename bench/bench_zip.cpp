@@ -72,8 +72,8 @@ void ReaderOpenAndReadAll(benchmark::State& state) {
   const Package& p = ThePackage();
   std::vector<unsigned char> buffer;
   for (auto _ : state) {
-    ZipHandle* zip = OpenZip(p.bytes.data(), static_cast<unsigned>(p.bytes.size()),
-                             ZipSource::Memory);
+    ZipHandle* zip =
+        OpenZip(p.bytes.data(), static_cast<unsigned>(p.bytes.size()), ZipSource::Memory);
     if (!zip) {
       state.SkipWithError("OpenZip failed");
       break;
@@ -129,8 +129,8 @@ BENCHMARK(LibzipOpenAndReadAll)->Unit(benchmark::kMicrosecond);
 void ReaderOpenOnly(benchmark::State& state) {
   const Package& p = ThePackage();
   for (auto _ : state) {
-    ZipHandle* zip = OpenZip(p.bytes.data(), static_cast<unsigned>(p.bytes.size()),
-                             ZipSource::Memory);
+    ZipHandle* zip =
+        OpenZip(p.bytes.data(), static_cast<unsigned>(p.bytes.size()), ZipSource::Memory);
     benchmark::DoNotOptimize(zip);
     CloseZip(zip);
   }
@@ -145,7 +145,10 @@ void LibzipOpenOnly(benchmark::State& state) {
     zip_source_t* source = zip_source_buffer_create(p.bytes.data(), p.bytes.size(), 0, &error);
     zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
     benchmark::DoNotOptimize(archive);
-    if (archive) zip_discard(archive); else zip_source_free(source);
+    if (archive)
+      zip_discard(archive);
+    else
+      zip_source_free(source);
     zip_error_fini(&error);
   }
 }

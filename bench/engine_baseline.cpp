@@ -8,17 +8,17 @@
 // address from its launcher to its game window.
 // With --size WxH the game view has that size instead of the work area's; with --hide it is
 // hidden once its page has loaded (printing "hidden"), as a game hidden in the tray.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
-
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <unistd.h>
 
 namespace {
 
@@ -37,7 +37,8 @@ class HandOverPage : public QWebEnginePage {
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
     if (!isMainFrame || handedOver || !url.toString().contains(text)) return true;
     handedOver = true;
-    QMetaObject::invokeMethod(this, [this, url] { handOver(url); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, url] { handOver(url); }, Qt::QueuedConnection);
     return false;
   }
 
@@ -47,11 +48,12 @@ class HandOverPage : public QWebEnginePage {
   bool handedOver = false;
 };
 
-QSize gameSize;          // empty: the work area's
+QSize gameSize;  // empty: the work area's
 bool hideOnLoad = false;
 
 // A view the size of the work area showing `address`; says so when a page holding `marker` loads.
-QWebEngineView* ShowGameView(QWebEngineProfile* profile, const QUrl& address, const QString& marker) {
+QWebEngineView* ShowGameView(QWebEngineProfile* profile, const QUrl& address,
+                             const QString& marker) {
   auto* view = new QWebEngineView;
   auto* game = new QWebEnginePage(profile, view);
   view->setPage(game);
@@ -95,16 +97,17 @@ int main(int argc, char** argv) {
     argc -= 2;
   }
   if (argc < 3) {
-    std::fprintf(stderr,
-                 "usage: engine_baseline [--hand-over TEXT] [--size WxH] [--hide] <address> <marker> "
-                 "[chat address]\n");
+    std::fprintf(
+        stderr,
+        "usage: engine_baseline [--hand-over TEXT] [--size WxH] [--hide] <address> <marker> "
+        "[chat address]\n");
     return 2;
   }
   const QString marker = QString::fromLocal8Bit(argv[2]);
   const QUrl first(QString::fromLocal8Bit(argv[1]));
   QWebEngineProfile profile(QStringLiteral("Baseline"));
-  const QString base =
-      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/webengine");
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                       QStringLiteral("/webengine");
   profile.setPersistentStoragePath(base);
   profile.setCachePath(base + QStringLiteral("/cache"));
   profile.setHttpCacheType(QWebEngineProfile::DiskHttpCache);

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-
 #include <cmath>
 
 #include "Layout.h"
@@ -75,8 +74,10 @@ void DrawEmblem(QPainter& p, const QRectF& box) {
   p.drawPath(flame);
   QPainterPath core;
   core.moveTo(c + QPointF(0, -r * 0.1));
-  core.cubicTo(c + QPointF(r * 0.22, r * 0.1), c + QPointF(r * 0.18, r * 0.4), c + QPointF(0, r * 0.45));
-  core.cubicTo(c + QPointF(-r * 0.18, r * 0.4), c + QPointF(-r * 0.22, r * 0.1), c + QPointF(0, -r * 0.1));
+  core.cubicTo(c + QPointF(r * 0.22, r * 0.1), c + QPointF(r * 0.18, r * 0.4),
+               c + QPointF(0, r * 0.45));
+  core.cubicTo(c + QPointF(-r * 0.18, r * 0.4), c + QPointF(-r * 0.22, r * 0.1),
+               c + QPointF(0, -r * 0.1));
   p.setBrush(QColor(150, 24, 30));
   p.drawPath(core);
 }
@@ -106,33 +107,46 @@ QPainterPath GlyphPath(Glyph glyph, const QRectF& box) {
   QPainterPath path;
   switch (glyph) {
     case Glyph::Close:
-      path.moveTo(c + QPointF(-s, -s)); path.lineTo(c + QPointF(s, s));
-      path.moveTo(c + QPointF(s, -s)); path.lineTo(c + QPointF(-s, s));
+      path.moveTo(c + QPointF(-s, -s));
+      path.lineTo(c + QPointF(s, s));
+      path.moveTo(c + QPointF(s, -s));
+      path.lineTo(c + QPointF(-s, s));
       break;
     case Glyph::Minimise:
-      path.moveTo(c + QPointF(-s, s - 1)); path.lineTo(c + QPointF(s, s - 1));
+      path.moveTo(c + QPointF(-s, s - 1));
+      path.lineTo(c + QPointF(s, s - 1));
       break;
     case Glyph::Fill:
       path.addRect(QRectF(c - QPointF(s, s), c + QPointF(s, s)));
-      path.moveTo(c + QPointF(-s, -s + 2)); path.lineTo(c + QPointF(s, -s + 2));
+      path.moveTo(c + QPointF(-s, -s + 2));
+      path.lineTo(c + QPointF(s, -s + 2));
       break;
     case Glyph::Restore:
       path.addRect(QRectF(c + QPointF(-s, -s + 3), c + QPointF(s - 3, s)));
-      path.moveTo(c + QPointF(-s + 3, -s + 3)); path.lineTo(c + QPointF(-s + 3, -s));
-      path.lineTo(c + QPointF(s, -s)); path.lineTo(c + QPointF(s, s - 3)); path.lineTo(c + QPointF(s - 3, s - 3));
+      path.moveTo(c + QPointF(-s + 3, -s + 3));
+      path.lineTo(c + QPointF(-s + 3, -s));
+      path.lineTo(c + QPointF(s, -s));
+      path.lineTo(c + QPointF(s, s - 3));
+      path.lineTo(c + QPointF(s - 3, s - 3));
       break;
     case Glyph::FullScreen:
       for (int sx : {-1, 1}) {
         for (int sy : {-1, 1}) {
-          path.moveTo(c + QPointF(sx * s, sy * (s - 4))); path.lineTo(c + QPointF(sx * s, sy * s));
+          path.moveTo(c + QPointF(sx * s, sy * (s - 4)));
+          path.lineTo(c + QPointF(sx * s, sy * s));
           path.lineTo(c + QPointF(sx * (s - 4), sy * s));
         }
       }
       break;
     case Glyph::Tray:
-      path.moveTo(c + QPointF(0, -s)); path.lineTo(c + QPointF(0, 2));
-      path.moveTo(c + QPointF(-3, -1)); path.lineTo(c + QPointF(0, 2)); path.lineTo(c + QPointF(3, -1));
-      path.moveTo(c + QPointF(-s, 1)); path.lineTo(c + QPointF(-s, s)); path.lineTo(c + QPointF(s, s));
+      path.moveTo(c + QPointF(0, -s));
+      path.lineTo(c + QPointF(0, 2));
+      path.moveTo(c + QPointF(-3, -1));
+      path.lineTo(c + QPointF(0, 2));
+      path.lineTo(c + QPointF(3, -1));
+      path.moveTo(c + QPointF(-s, 1));
+      path.lineTo(c + QPointF(-s, s));
+      path.lineTo(c + QPointF(s, s));
       path.lineTo(c + QPointF(s, 1));
       break;
     case Glyph::Reload: {
@@ -140,17 +154,26 @@ QPainterPath GlyphPath(Glyph glyph, const QRectF& box) {
       path.arcMoveTo(arc, 60);
       path.arcTo(arc, 60, 280);
       const QPointF tip = path.currentPosition();
-      path.moveTo(tip + QPointF(-3.5, -1.5)); path.lineTo(tip); path.lineTo(tip + QPointF(0.5, -4));
+      path.moveTo(tip + QPointF(-3.5, -1.5));
+      path.lineTo(tip);
+      path.lineTo(tip + QPointF(0.5, -4));
       break;
     }
     case Glyph::ClearCache:
-      path.moveTo(c + QPointF(-s, -s + 2)); path.lineTo(c + QPointF(s, -s + 2));
-      path.moveTo(c + QPointF(-2, -s + 2)); path.lineTo(c + QPointF(-2, -s)); path.lineTo(c + QPointF(2, -s));
+      path.moveTo(c + QPointF(-s, -s + 2));
+      path.lineTo(c + QPointF(s, -s + 2));
+      path.moveTo(c + QPointF(-2, -s + 2));
+      path.lineTo(c + QPointF(-2, -s));
+      path.lineTo(c + QPointF(2, -s));
       path.lineTo(c + QPointF(2, -s + 2));
-      path.moveTo(c + QPointF(-s + 1, -s + 4)); path.lineTo(c + QPointF(-s + 2, s)); path.lineTo(c + QPointF(s - 2, s));
+      path.moveTo(c + QPointF(-s + 1, -s + 4));
+      path.lineTo(c + QPointF(-s + 2, s));
+      path.lineTo(c + QPointF(s - 2, s));
       path.lineTo(c + QPointF(s - 1, -s + 4));
-      path.moveTo(c + QPointF(-1.2, -1)); path.lineTo(c + QPointF(-1.2, s - 2));
-      path.moveTo(c + QPointF(1.2, -1)); path.lineTo(c + QPointF(1.2, s - 2));
+      path.moveTo(c + QPointF(-1.2, -1));
+      path.lineTo(c + QPointF(-1.2, s - 2));
+      path.moveTo(c + QPointF(1.2, -1));
+      path.lineTo(c + QPointF(1.2, s - 2));
       break;
     case Glyph::None:
     case Glyph::Chat:
@@ -201,8 +224,9 @@ void DrawGameButton(QPainter& p, const QRect& cell, Glyph glyph, char state) {
   gloss.setColorAt(1, QColor(255, 255, 255, 0));
   p.setPen(Qt::NoPen);
   p.setBrush(gloss);
-  const QRectF upper = pill ? face.adjusted(1, 1, -1, -face.height() / 2)
-                            : QRectF(face.left() + 1, cell.top(), face.width() - 2, cell.height() / 2.0);
+  const QRectF upper =
+      pill ? face.adjusted(1, 1, -1, -face.height() / 2)
+           : QRectF(face.left() + 1, cell.top(), face.width() - 2, cell.height() / 2.0);
   p.drawRoundedRect(upper, radius - 1, radius - 1);
   if (glyph == Glyph::Chat && state == 'o') {
     p.setBrush(QColor(255, 214, 90));
@@ -219,7 +243,9 @@ void DrawGameButton(QPainter& p, const QRect& cell, Glyph glyph, char state) {
 void DrawFramePiece(QPainter& p, int number, const QRect& r) {
   const QColor edgeDark(58, 6, 12);
   switch (number) {
-    case 1: case 2: case 3: {
+    case 1:
+    case 2:
+    case 3: {
       FillBand(p, r, 0);
       p.fillRect(QRect(r.x(), r.bottom() - 1, r.width(), 1), kGold);
       p.fillRect(QRect(r.x(), r.bottom(), r.width(), 1), QColor(120, 80, 30));
@@ -228,7 +254,8 @@ void DrawFramePiece(QPainter& p, int number, const QRect& r) {
       if (number == 3) p.fillRect(QRect(r.right() - 1, r.y(), 2, r.height()), kGold);
       break;
     }
-    case 4: case 5: {
+    case 4:
+    case 5: {
       QLinearGradient g(r.topLeft(), r.topRight());
       g.setColorAt(number == 4 ? 0 : 1, QColor(110, 24, 34));
       g.setColorAt(number == 4 ? 1 : 0, edgeDark);
@@ -377,12 +404,18 @@ QImage DrawLinkButton(const QImage& launcher, int linkNumber, char state) {
   QLinearGradient fill(face.topLeft(), face.bottomLeft());
   QColor ink = glyph ? kGoldLight : QColor(60, 20, 8);
   if (glyph) {
-    fill.setColorAt(0, state == 'o' ? QColor(196, 58, 62) : state == 'd' ? QColor(54, 6, 12) : QColor(112, 28, 38));
-    fill.setColorAt(1, state == 'o' ? QColor(124, 22, 32) : state == 'd' ? QColor(92, 16, 24) : QColor(76, 10, 18));
+    fill.setColorAt(0, state == 'o'   ? QColor(196, 58, 62)
+                       : state == 'd' ? QColor(54, 6, 12)
+                                      : QColor(112, 28, 38));
+    fill.setColorAt(1, state == 'o'   ? QColor(124, 22, 32)
+                       : state == 'd' ? QColor(92, 16, 24)
+                                      : QColor(76, 10, 18));
     if (button->type == 3 && state == 'o') fill.setColorAt(0, QColor(226, 72, 56));
     if (state == 'o') ink = QColor(255, 250, 235);
   } else {
-    fill.setColorAt(0, state == 'd' ? QColor(200, 140, 60) : state == 'o' ? QColor(255, 236, 180) : QColor(255, 224, 150));
+    fill.setColorAt(0, state == 'd'   ? QColor(200, 140, 60)
+                       : state == 'o' ? QColor(255, 236, 180)
+                                      : QColor(255, 224, 150));
     fill.setColorAt(0.55, state == 'o' ? QColor(240, 186, 90) : QColor(224, 166, 74));
     fill.setColorAt(1, state == 'd' ? QColor(236, 180, 90) : QColor(180, 116, 40));
   }

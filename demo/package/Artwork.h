@@ -2,7 +2,6 @@
 // The demo package's artwork, drawn deterministically with QPainter.
 #include <QByteArray>
 #include <QImage>
-
 #include <string>
 #include <utility>
 #include <vector>

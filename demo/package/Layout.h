@@ -39,32 +39,44 @@ inline constexpr int kStripHeight = 3 * kButtonHeight + 2 * kButtonInterval;
 inline constexpr int kStripTop = 52;
 inline constexpr int kPillTop = 9;  // y of the captioned buttons in the band; caption buttons use 0
 
-enum class Glyph { None, Close, Minimise, Fill, Restore, FullScreen, Tray, Reload, ClearCache, Chat, Link };
+enum class Glyph {
+  None,
+  Close,
+  Minimise,
+  Fill,
+  Restore,
+  FullScreen,
+  Tray,
+  Reload,
+  ClearCache,
+  Chat,
+  Link
+};
 
 struct Picture {
   Rect rect;
   Glyph glyph;  // button pictures only
 };
 inline constexpr Picture kPictures[] = {
-    {{0, 0, kCorner, kTitleBand}, Glyph::None},                 // 1 top-left
-    {{14, 0, 64, kTitleBand}, Glyph::None},                     // 2 top edge, title band
-    {{80, 0, kCorner, kTitleBand}, Glyph::None},                // 3 top-right
-    {{94, 0, kEdge, 40}, Glyph::None},                          // 4 left edge
-    {{102, 0, kEdge, 40}, Glyph::None},                         // 5 right edge
-    {{110, 0, kCorner, kEdge}, Glyph::None},                    // 6 bottom-left
-    {{124, 0, 64, kEdge}, Glyph::None},                         // 7 bottom edge
-    {{190, 0, kCorner, kEdge}, Glyph::None},                    // 8 bottom-right
-    {{0, kStripTop, 30, kButtonHeight}, Glyph::Close},          // 9
-    {{32, kStripTop, 30, kButtonHeight}, Glyph::Minimise},      // 10
-    {{64, kStripTop, 30, kButtonHeight}, Glyph::Fill},          // 11
-    {{96, kStripTop, 30, kButtonHeight}, Glyph::Restore},       // 12
-    {{128, kStripTop, 30, kButtonHeight}, Glyph::FullScreen},   // 13
-    {{160, kStripTop, 30, kButtonHeight}, Glyph::Tray},         // 14
-    {{192, kStripTop, 30, kButtonHeight}, Glyph::Reload},       // 15
-    {{224, kStripTop, 30, kButtonHeight}, Glyph::ClearCache},   // 16
-    {{256, kStripTop, 64, kButtonHeight}, Glyph::Chat},         // 17 GM chat (caption: GM name)
-    {{322, kStripTop, 60, kButtonHeight}, Glyph::Link},         // 18 web link (caption)
-    {{384, kStripTop, 60, kButtonHeight}, Glyph::Link},         // 19 recharge link (caption)
+    {{0, 0, kCorner, kTitleBand}, Glyph::None},                // 1 top-left
+    {{14, 0, 64, kTitleBand}, Glyph::None},                    // 2 top edge, title band
+    {{80, 0, kCorner, kTitleBand}, Glyph::None},               // 3 top-right
+    {{94, 0, kEdge, 40}, Glyph::None},                         // 4 left edge
+    {{102, 0, kEdge, 40}, Glyph::None},                        // 5 right edge
+    {{110, 0, kCorner, kEdge}, Glyph::None},                   // 6 bottom-left
+    {{124, 0, 64, kEdge}, Glyph::None},                        // 7 bottom edge
+    {{190, 0, kCorner, kEdge}, Glyph::None},                   // 8 bottom-right
+    {{0, kStripTop, 30, kButtonHeight}, Glyph::Close},         // 9
+    {{32, kStripTop, 30, kButtonHeight}, Glyph::Minimise},     // 10
+    {{64, kStripTop, 30, kButtonHeight}, Glyph::Fill},         // 11
+    {{96, kStripTop, 30, kButtonHeight}, Glyph::Restore},      // 12
+    {{128, kStripTop, 30, kButtonHeight}, Glyph::FullScreen},  // 13
+    {{160, kStripTop, 30, kButtonHeight}, Glyph::Tray},        // 14
+    {{192, kStripTop, 30, kButtonHeight}, Glyph::Reload},      // 15
+    {{224, kStripTop, 30, kButtonHeight}, Glyph::ClearCache},  // 16
+    {{256, kStripTop, 64, kButtonHeight}, Glyph::Chat},        // 17 GM chat (caption: GM name)
+    {{322, kStripTop, 60, kButtonHeight}, Glyph::Link},        // 18 web link (caption)
+    {{384, kStripTop, 60, kButtonHeight}, Glyph::Link},        // 19 recharge link (caption)
 };
 inline constexpr int kPictureCount = sizeof kPictures / sizeof kPictures[0];
 inline constexpr int kStyleWidth = 448;

@@ -190,8 +190,7 @@ bool PackageSettings::SetIn(const std::string& assignment) {
   return true;
 }
 
-const std::string* PackageSettings::Find(const std::string& section,
-                                         const std::string& key) const {
+const std::string* PackageSettings::Find(const std::string& section, const std::string& key) const {
   for (const IniSection& candidate : sections_) {
     if (strcasecmp(candidate.name.c_str(), section.c_str()) != 0) continue;
     for (const auto& [name, text] : candidate.keys) {
@@ -210,8 +209,6 @@ std::string PackageSettings::ToUtf8() const {
   return text;
 }
 
-std::string PackageSettings::ToSystemCodePage() const {
-  return codepage::Utf8ToSystem(ToUtf8());
-}
+std::string PackageSettings::ToSystemCodePage() const { return codepage::Utf8ToSystem(ToUtf8()); }
 
 }  // namespace demo

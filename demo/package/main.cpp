@@ -1,6 +1,5 @@
 // demo_package: writes the demo operator's config.zip for a demo site address.
 #include <QGuiApplication>
-
 #include <cstdio>
 #include <cstdlib>
 #include <set>

@@ -172,8 +172,8 @@ void DemoSite::AddRoutes() {
     std::string target = req.has_param("auto") ? Param(req, "auto") : options_.autoUrl;
     const std::string qq = Param(req, "autoqq");
     if (qq == "1" || qq == "2") {
-      target = std::string(qq == "1" ? kQqGraphPath : kQqXloginPath) + "?redirect_uri=" +
-               kGameHeader + "&serverid=12&skey=1012&auto=1";
+      target = std::string(qq == "1" ? kQqGraphPath : kQqXloginPath) +
+               "?redirect_uri=" + kGameHeader + "&serverid=12&skey=1012&auto=1";
     }
     const int delay = req.has_param("delay") ? std::atoi(Param(req, "delay").c_str()) : 100;
     res.set_content(LoginPage(target, delay), kHtml);
@@ -279,9 +279,8 @@ void DemoSite::HandleSignedApi(const httplib::Request& req, httplib::Response& r
     reply["data"]["user_name"] = options_.userName;
   } else if (type == "2") {
     reply["errno"] = "0";
-    reply["data"]["gsurl"] = options_.chatUrl.empty()
-                                 ? BaseUrl() + kChatPath + "?skey=" + skey
-                                 : options_.chatUrl;
+    reply["data"]["gsurl"] =
+        options_.chatUrl.empty() ? BaseUrl() + kChatPath + "?skey=" + skey : options_.chatUrl;
   } else {
     reply["errno"] = "2";
     reply["msg"] = "unknown type";

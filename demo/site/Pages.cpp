@@ -64,12 +64,23 @@ std::string HtmlEscape(const std::string& text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -79,15 +90,31 @@ std::string JsString(const std::string& text) {
   std::string out = "\"";
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       // Keeps "</script>" and "<!--" from ending or changing the script element.
-      case '<': out += "\\u003c"; break;
-      case '>': out += "\\u003e"; break;
-      case '&': out += "\\u0026"; break;
+      case '<':
+        out += "\\u003c";
+        break;
+      case '>':
+        out += "\\u003e";
+        break;
+      case '&':
+        out += "\\u0026";
+        break;
       default:
         if (c < 0x20) {
           static const char kHex[] = "0123456789abcdef";
@@ -431,8 +458,8 @@ html,body{overflow:auto}.box{max-width:560px;margin:40px auto;padding:24px}
 </style></head><body><div class="box panel"><h1>{{TITLE}}</h1><p>{{TEXT}}</p>
 <p><a href="/login">返回登录页</a></p></div></body></html>
 )HTML";
-  return Fill(kPage, {{"STYLE", kBaseStyle}, {"TITLE", HtmlEscape(title)},
-                      {"TEXT", HtmlEscape(text)}});
+  return Fill(kPage,
+              {{"STYLE", kBaseStyle}, {"TITLE", HtmlEscape(title)}, {"TEXT", HtmlEscape(text)}});
 }
 
 }  // namespace demo

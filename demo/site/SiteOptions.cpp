@@ -42,20 +42,34 @@ bool ParseSiteArgs(int argc, char** argv, SiteOptions& options, std::string& err
     };
     auto number = [&](int& field) { return hasValue && ReadInt(argv[++i], field); };
     bool ok = true;
-    if (arg == "--port") ok = number(options.port) && options.port >= 0 && options.port < 65536;
-    else if (arg == "--log") ok = text(options.logPath);
-    else if (arg == "--platform") ok = text(options.platform);
-    else if (arg == "--gkey") ok = text(options.gkey);
-    else if (arg == "--sign") ok = text(options.sign);
-    else if (arg == "--user-name") ok = text(options.userName);
-    else if (arg == "--gm-name") ok = text(options.gmName);
-    else if (arg == "--chat-url") ok = text(options.chatUrl);
-    else if (arg == "--api-status") ok = number(options.apiStatus) && options.apiStatus >= 100 && options.apiStatus < 600;
-    else if (arg == "--errno-number") options.errnoAsNumber = true;
-    else if (arg == "--auto") ok = text(options.autoUrl);
-    else if (arg == "--script") ok = text(options.script);
-    else if (arg == "--gm-newmsg-after") ok = number(options.gmNewMsgAfterMs);
-    else if (arg == "--api-delay") ok = number(options.apiDelayMs);
+    if (arg == "--port")
+      ok = number(options.port) && options.port >= 0 && options.port < 65536;
+    else if (arg == "--log")
+      ok = text(options.logPath);
+    else if (arg == "--platform")
+      ok = text(options.platform);
+    else if (arg == "--gkey")
+      ok = text(options.gkey);
+    else if (arg == "--sign")
+      ok = text(options.sign);
+    else if (arg == "--user-name")
+      ok = text(options.userName);
+    else if (arg == "--gm-name")
+      ok = text(options.gmName);
+    else if (arg == "--chat-url")
+      ok = text(options.chatUrl);
+    else if (arg == "--api-status")
+      ok = number(options.apiStatus) && options.apiStatus >= 100 && options.apiStatus < 600;
+    else if (arg == "--errno-number")
+      options.errnoAsNumber = true;
+    else if (arg == "--auto")
+      ok = text(options.autoUrl);
+    else if (arg == "--script")
+      ok = text(options.script);
+    else if (arg == "--gm-newmsg-after")
+      ok = number(options.gmNewMsgAfterMs);
+    else if (arg == "--api-delay")
+      ok = number(options.apiDelayMs);
     else {
       error = "unknown option " + arg;
       return false;

@@ -6,9 +6,9 @@
 namespace demo {
 
 struct SiteOptions {
-  int port = 0;                // 0: any free port
-  std::string logPath;         // one JSON line per request; empty: no log
-  std::string platform;        // signing keys
+  int port = 0;          // 0: any free port
+  std::string logPath;   // one JSON line per request; empty: no log
+  std::string platform;  // signing keys
   std::string gkey;
   std::string sign;
   std::string userName;        // player name of the user-name lookup (UTF-8)

@@ -1,7 +1,8 @@
 // demo_site: the demo operator site on 127.0.0.1. First stdout line: "LISTENING <port>".
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdio>
-#include <pthread.h>
 #include <thread>
 
 #include "DemoSite.h"

@@ -59,7 +59,8 @@ bool LauncherApp::InitInstance(int argc, char** argv) {
   // Each running copy keeps its own browser profile; found before the engine starts.
   const int handedOver = ProfileSlotHandedOver();
   const char* playerLimit = std::getenv("LAUNCHER_MAX_COPIES");
-  const int limit = copies::CopyLimit(playerLimit ? playerLimit : "", config->GetSettings().maxCopies);
+  const int limit =
+      copies::CopyLimit(playerLimit ? playerLimit : "", config->GetSettings().maxCopies);
   if (TakeLauncherProfileSlot(limit, handedOver) == 0) {
     // As many copies as the package allows run already: the player meant the running one.
     qCInfo(lcWeb) << "copy limit reached: the running copy's window is brought up";
@@ -71,7 +72,8 @@ bool LauncherApp::InitInstance(int argc, char** argv) {
   const LauncherSettings& settings = config->GetSettings();
   // The report runs beside the windows: nothing waits for the counting address.
   adapterReport = StartAdapterReport(
-      programPath, platform::CurrentDirectory() + platform::PathSeparator() + "config.zip", settings);
+      programPath, platform::CurrentDirectory() + platform::PathSeparator() + "config.zip",
+      settings);
 
   if (settings.firstUrl.size() > 2) {
     // Only the launcher draws its artwork: the game window's run does not keep it decoded.

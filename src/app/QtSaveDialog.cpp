@@ -8,8 +8,9 @@
 
 void AskQtSavePath(const platform::SaveDialogRequest& request, platform::SaveDialogAnswer answer) {
   const QFileInfo suggested(QString::fromUtf8(request.suggestedPath.c_str()));
-  auto* dialog = new QFileDialog(static_cast<QWidget*>(request.owner),
-                                 QString::fromUtf8(request.caption.c_str()), suggested.absolutePath());
+  auto* dialog =
+      new QFileDialog(static_cast<QWidget*>(request.owner),
+                      QString::fromUtf8(request.caption.c_str()), suggested.absolutePath());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
@@ -20,7 +21,8 @@ void AskQtSavePath(const platform::SaveDialogRequest& request, platform::SaveDia
     const QStringList chosen = dialog->selectedFiles();
     platform::SaveDialogAnswer done = std::exchange(*pending, nullptr);
     if (!done) return;
-    done(result == QDialog::Accepted && !chosen.isEmpty() ? chosen.first().toStdString() : std::string());
+    done(result == QDialog::Accepted && !chosen.isEmpty() ? chosen.first().toStdString()
+                                                          : std::string());
   });
   // A dialog destroyed without finishing (its owner closed) still answers: nothing chosen.
   QObject::connect(dialog, &QObject::destroyed, [pending] {

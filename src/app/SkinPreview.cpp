@@ -36,7 +36,8 @@ void DrawPagePlace(QPainter& painter, const QRect& rect, const QString& label) {
 // browser it stands for.
 class PagePlace : public QWidget {
  public:
-  PagePlace(QWidget* parent, const QRect& rect, QString text) : QWidget(parent), label(std::move(text)) {
+  PagePlace(QWidget* parent, const QRect& rect, QString text)
+      : QWidget(parent), label(std::move(text)) {
     setGeometry(rect);
   }
 
@@ -81,8 +82,7 @@ QImage RenderLauncher(const QImage& artwork) {
     if (launcher::ControlForLinkType(link.type) != launcher::LinkControl::Browser) continue;
     if (page >= inner->GetPageRects().size()) break;
     DrawPagePlace(painter, inner->GetPageRects()[page++],
-                  QStringLiteral("login page\n") +
-                      skin::ToQt(link.url.view()));
+                  QStringLiteral("login page\n") + skin::ToQt(link.url.view()));
   }
   return image;
 }
@@ -93,8 +93,7 @@ QImage RenderGameWindow(int width, int height) {
   const std::string title =
       game::TitleText(config.GetSettings().title.str() + game::ServerSuffix("1"));
   if (!dialog.SetUpSkinPreview(QSize(width, height), title)) return QImage();
-  const game::Rect page =
-      game::BrowserRectForState(width, height, dialog.GetFrameSizes(), false);
+  const game::Rect page = game::BrowserRectForState(width, height, dialog.GetFrameSizes(), false);
   auto* place = new PagePlace(&dialog, QRect(page.left, page.top, page.width(), page.height()),
                               QStringLiteral("game page"));
   place->lower();

@@ -1,7 +1,5 @@
 #include <unistd.h>
 
-#include <cstring>
-
 #include <QApplication>
 #include <QDialog>
 #include <QIcon>
@@ -71,7 +69,11 @@ class TerminationWatch : public QObject {
       if (auto* dialog = qobject_cast<QDialog*>(watched); dialog != nullptr && dialog->isWindow()) {
         QPointer<QDialog> shown(dialog);
         QMetaObject::invokeMethod(
-            this, [shown] { if (shown) shown->done(QDialog::Rejected); }, Qt::QueuedConnection);
+            this,
+            [shown] {
+              if (shown) shown->done(QDialog::Rejected);
+            },
+            Qt::QueuedConnection);
       }
     }
     return QObject::eventFilter(watched, event);
@@ -113,9 +115,10 @@ void ReportStartFailure(QtMsgType type, const QMessageLogContext& context, const
     displayUnreachable = true;
   if (type == QtFatalMsg) {
     if (displayUnreachable) {
-      std::fputs("Launcher: no display to open the windows on (is DISPLAY set and the X server "
-                 "running?); --check and --preview need none\n",
-                 stderr);
+      std::fputs(
+          "Launcher: no display to open the windows on (is DISPLAY set and the X server "
+          "running?); --check and --preview need none\n",
+          stderr);
     } else {
       // Only the fatal message's first line: Qt's plugin list that may follow says nothing.
       const QString cause = text.section(QLatin1Char('\n'), 0, 0).trimmed();
@@ -145,8 +148,8 @@ QIcon ClientIcon(const QString& path) {
   QIcon icon;
   for (const int size : {128, 64, 48, 32, 24, 16}) {
     if (size > image.width() && size > image.height() && size != 16) continue;
-    icon.addPixmap(QPixmap::fromImage(image.scaled(size, size, Qt::KeepAspectRatio,
-                                                   Qt::SmoothTransformation)));
+    icon.addPixmap(QPixmap::fromImage(
+        image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
   }
   return icon;
 }
@@ -180,9 +183,8 @@ int SendOutsideCommand(int argc, char** argv, const std::string& idText, int slo
 
 // `Launcher --check`: the package's report on stdout; the exit code says whether it is sound.
 int CheckPackage(const cli::Options& options) {
-  const packagecheck::Report report =
-      packagecheck::CheckPackageFile(options.packagePath, DecodePackageImage,
-                                     platform::CharactersWithoutFont);
+  const packagecheck::Report report = packagecheck::CheckPackageFile(
+      options.packagePath, DecodePackageImage, platform::CharactersWithoutFont);
   const std::string text =
       options.json ? packagecheck::FormatJson(report) : packagecheck::FormatText(report);
   std::fputs(text.c_str(), stdout);
@@ -234,9 +236,10 @@ int main(int argc, char** argv) {
   // The browser engine ends the process when it gets no OpenGL context; name what is missing
   // before it starts.
   if (OnX11() && qgetenv("QT_XCB_GL_INTEGRATION") == QByteArrayLiteral("none")) {
-    std::fputs("Launcher: no OpenGL for the display: QT_XCB_GL_INTEGRATION=none turns it off, and "
-               "the browser engine cannot run without it; unset the variable\n",
-               stderr);
+    std::fputs(
+        "Launcher: no OpenGL for the display: QT_XCB_GL_INTEGRATION=none turns it off, and "
+        "the browser engine cannot run without it; unset the variable\n",
+        stderr);
     return 1;
   }
   if (OnX11() && qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) {
@@ -266,7 +269,8 @@ int main(int argc, char** argv) {
   // The windows run one after the other; closing one must not end the next one's run.
   app.setQuitOnLastWindowClosed(false);
   const QIcon clientIcon = ClientIcon(qEnvironmentVariable("LAUNCHER_CLIENT_ICON"));
-  app.setWindowIcon(!clientIcon.isNull() ? clientIcon : QIcon(QStringLiteral(":/launcher/icon.png")));
+  app.setWindowIcon(!clientIcon.isNull() ? clientIcon
+                                         : QIcon(QStringLiteral(":/launcher/icon.png")));
   // HTTPS lookups trust the system's certificate authorities, wherever the distribution keeps
   // them.
   net::UseSystemCaBundle();

@@ -24,11 +24,10 @@ QImage Cut(const QImage& source, long long x, long long y, long long width, long
   const long long right = std::min(x + width, static_cast<long long>(source.width()));
   const long long bottom = std::min(y + height, static_cast<long long>(source.height()));
   if (left >= right || top >= bottom) return cut;
-  const QImage covered =
-      source
-          .copy(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                static_cast<int>(bottom - top))
-          .convertToFormat(format);
+  const QImage covered = source
+                             .copy(static_cast<int>(left), static_cast<int>(top),
+                                   static_cast<int>(right - left), static_cast<int>(bottom - top))
+                             .convertToFormat(format);
   const int bytesPerPixel = 4;
   const std::size_t rowBytes = static_cast<std::size_t>(covered.width()) * bytesPerPixel;
   const int offsetX = static_cast<int>(left - x);

@@ -7,7 +7,8 @@
 
 class CLauncherConfig;
 
-// Missing member: message "读取图片失败" (caption "启动失败"), false. Undecodable: false, no message.
+// Missing member: message "读取图片失败" (caption "启动失败"), false. Undecodable: false, no
+// message.
 bool LoadImageFromPackage(CLauncherConfig& config, const char* member, QImage& image);
 // The same with the caption "启动失败！" for a missing member; an undecodable one gets the same
 // message, since the launcher cannot start without this artwork.

@@ -1,7 +1,6 @@
 #include "skin/PixelRegion.h"
 
 #include <QRect>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -27,7 +26,8 @@ struct CellGrid {
     next.cell = cell * 2;
     next.width = (width + 1) / 2;
     next.height = (height + 1) / 2;
-    next.set.assign(static_cast<std::size_t>(next.width) * static_cast<std::size_t>(next.height), 0);
+    next.set.assign(static_cast<std::size_t>(next.width) * static_cast<std::size_t>(next.height),
+                    0);
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
         if (at(x, y))
@@ -92,7 +92,8 @@ CellGrid ToLogical(const CellGrid& device, qreal ratio) {
   CellGrid logical;
   logical.width = up(device.width);
   logical.height = up(device.height);
-  logical.set.assign(static_cast<std::size_t>(logical.width) * static_cast<std::size_t>(logical.height), 0);
+  logical.set.assign(
+      static_cast<std::size_t>(logical.width) * static_cast<std::size_t>(logical.height), 0);
   for (int y = 0; y < device.height; ++y) {
     const int top = down(y);
     const int bottom = std::min(up(y + 1), logical.height);

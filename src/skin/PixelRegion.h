@@ -2,7 +2,6 @@
 // The region of an image's pixels that satisfy a test: window shapes and input masks.
 #include <QImage>
 #include <QRegion>
-
 #include <functional>
 
 // Most rectangles a shape may have: far below what the display connection takes in one request.

@@ -1,5 +1,7 @@
 #include "skin/SkinButton.h"
 
+#include <qdrawutil.h>
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -9,7 +11,6 @@
 #include <QRegion>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
-#include <qdrawutil.h>
 
 #include "core/platform/CodePage.h"
 #include "skin/ImageCut.h"
@@ -29,7 +30,8 @@ std::optional<QImage> Take(const QImage* image) {
 
 // The button's shape: every mask pixel that is not the key colour.
 QRegion ShapeFromMask(const QImage& mask) {
-  return RegionWhere(mask, [](QRgb pixel) { return (pixel & 0xFFFFFFu) != (kMaskKey & 0xFFFFFFu); });
+  return RegionWhere(mask,
+                     [](QRgb pixel) { return (pixel & 0xFFFFFFu) != (kMaskKey & 0xFFFFFFu); });
 }
 }  // namespace
 
@@ -168,9 +170,7 @@ void CxSkinButton::keyPressEvent(QKeyEvent* event) {
   QAbstractButton::keyPressEvent(event);
 }
 
-QSize CxSkinButton::sizeHint() const {
-  return normalImage ? normalImage->size() : QSize(0, 0);
-}
+QSize CxSkinButton::sizeHint() const { return normalImage ? normalImage->size() : QSize(0, 0); }
 
 CxSkinButton::Look CxSkinButton::CurrentLook() const {
   if (!isEnabled()) return Look::Disabled;
@@ -200,8 +200,9 @@ void CxSkinButton::DrawImage(QPainter& painter, const QImage& image, const QRect
       painter.drawTiledPixmap(r, QPixmap::fromImage(shown));
       break;
     case skin::DrawMode::Unscaled:
-      painter.drawImage(r.topLeft(), shown,
-                        QRect(0, 0, qMin(r.width(), shown.width()), qMin(r.height(), shown.height())));
+      painter.drawImage(
+          r.topLeft(), shown,
+          QRect(0, 0, qMin(r.width(), shown.width()), qMin(r.height(), shown.height())));
       break;
     case skin::DrawMode::Stretched:
       painter.drawImage(r, shown);
@@ -221,8 +222,10 @@ void CxSkinButton::paintEvent(QPaintEvent*) {
 
   switch (CurrentLook()) {
     case Look::Disabled:
-      if (disabledImage) DrawImage(painter, *disabledImage, r);
-      else painter.fillRect(r, face);
+      if (disabledImage)
+        DrawImage(painter, *disabledImage, r);
+      else
+        painter.fillRect(r, face);
       if (border) qDrawShadePanel(&painter, r, palette(), false, 2);
       painter.setPen(palette().color(QPalette::Light));
       painter.drawText(t, flags, text());
@@ -231,8 +234,10 @@ void CxSkinButton::paintEvent(QPaintEvent*) {
       painter.drawText(t, flags, text());
       return;
     case Look::Pressed:
-      if (downImage) DrawImage(painter, *downImage, r);
-      else painter.fillRect(r, face);
+      if (downImage)
+        DrawImage(painter, *downImage, r);
+      else
+        painter.fillRect(r, face);
       t.translate(1, 1);
       if (border) qDrawShadePanel(&painter, r, palette(), true, 2);
       break;
@@ -245,8 +250,10 @@ void CxSkinButton::paintEvent(QPaintEvent*) {
       if (border) qDrawShadePanel(&painter, r, palette(), false, 2);
       break;
     case Look::Normal:
-      if (normalImage) DrawImage(painter, *normalImage, r);
-      else painter.fillRect(r, face);
+      if (normalImage)
+        DrawImage(painter, *normalImage, r);
+      else
+        painter.fillRect(r, face);
       if (border) qDrawShadePanel(&painter, r, palette(), false, 2);
       break;
   }

@@ -90,11 +90,14 @@ bool CStandardDialog::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
-      if (watched->parent() == this) ScheduleInputMask();
-      else ScheduleAfterRepaint();
+      if (watched->parent() == this)
+        ScheduleInputMask();
+      else
+        ScheduleAfterRepaint();
       break;
     case QEvent::ChildAdded:
-      if (auto* added = static_cast<QChildEvent*>(event)->child(); added->isWidgetType()) Watch(added);
+      if (auto* added = static_cast<QChildEvent*>(event)->child(); added->isWidgetType())
+        Watch(added);
       break;
     case QEvent::Paint:
     case QEvent::UpdateRequest:
@@ -139,9 +142,9 @@ void CStandardDialog::ScheduleInputMask() {
 
 QRegion CStandardDialog::ShownRegion(const QImage& face, QRgb colourKey, const QPoint& at) {
   const QRgb key = colourKey & RGB_MASK;
-  return RegionWhere(face, [key](QRgb pixel) {
-           return qAlpha(pixel) != 0 && (pixel & RGB_MASK) != key;
-         }).translated(at);
+  return RegionWhere(face,
+                     [key](QRgb pixel) { return qAlpha(pixel) != 0 && (pixel & RGB_MASK) != key; })
+      .translated(at);
 }
 
 void CStandardDialog::UpdateInputMask() {

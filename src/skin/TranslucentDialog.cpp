@@ -13,7 +13,9 @@
 #include "skin/desktop/Windowing.h"
 
 namespace {
-skin::Rect ToRect(const QRect& r) { return skin::Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
+skin::Rect ToRect(const QRect& r) {
+  return skin::Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
 
 // Where the surface has any alpha, the window takes the mouse; elsewhere it goes below.
 QRegion RegionFromAlpha(const QImage& image) {
@@ -87,7 +89,8 @@ bool CTranslucentDialog::OnCreate() {
   innerDialog.reset(MakeInnerDialog());
   if (innerDialog && !pair) {
     innerDialog->EmbedInOwner();
-    connect(innerDialog.get(), &CStandardDialog::ShapeChanged, this, &CTranslucentDialog::UpdateShape);
+    connect(innerDialog.get(), &CStandardDialog::ShapeChanged, this,
+            &CTranslucentDialog::UpdateShape);
   }
   if (innerDialog) innerDialog->CreateAndShow();
   setGeometry(QRect(topLeft, QSize(w, h)));

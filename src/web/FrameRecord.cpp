@@ -4,8 +4,8 @@
 #include <QWebEngineUrlRequestInfo>
 #include <utility>
 
-#include "core/platform/CodePage.h"
 #include "core/net/WebAddress.h"
+#include "core/platform/CodePage.h"
 #include "web/WebProfile.h"
 
 namespace {

@@ -134,8 +134,7 @@ void CGmChatWnd::OnDocumentComplete() {
 
 void CGmChatWnd::OnButtonCommand(int controlId) {
   // Only a copy of a type-5 button (id 185) closes the chat; other types do nothing here.
-  if (controlId == chat::kCloseButtonId && gameWindow != nullptr)
-    gameWindow->HideChatWindow();
+  if (controlId == chat::kCloseButtonId && gameWindow != nullptr) gameWindow->HideChatWindow();
 }
 
 void CGmChatWnd::HandlePageCall(int dispId, const std::vector<PageArg>& args) {

@@ -50,8 +50,8 @@ class CGmChatWnd : public QWidget {
 
   // Fields of the window's data model.
   std::unique_ptr<GameDialogCallback> external;
-  CWebBrowserEx* browser = nullptr;        // child of this window
-  CxSkinButton* closeButton = nullptr;     // child of this window
+  CWebBrowserEx* browser = nullptr;     // child of this window
+  CxSkinButton* closeButton = nullptr;  // child of this window
   IGameWindow* gameWindow = nullptr;
   CWebPage page;
   QRect browserRect;

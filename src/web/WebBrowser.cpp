@@ -1,12 +1,12 @@
 #include "web/WebBrowser.h"
 
-#include <QDeadlineTimer>
-#include <algorithm>
 #include <QChildEvent>
+#include <QDeadlineTimer>
 #include <QPainter>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
+#include <algorithm>
 
 #include "core/net/WebAddress.h"
 #include "core/platform/CodePage.h"
@@ -31,7 +31,8 @@ constexpr qint64 kActionMs = 5000;
 constexpr std::size_t kKeptFrameDocuments = 1024;
 
 const char kRendererGaveUp[] =
-    "网页在一分钟内多次意外终止，已停止重新加载。\n这是网页本身的问题，不是本程序的故障，请稍后再试。";
+    "网页在一分钟内多次意外终止，已停止重新加载。\n这是网页本身的问题，不是本程序的故障，请稍后再试"
+    "。";
 
 }  // namespace
 
@@ -71,7 +72,8 @@ void CWebBrowser::AttachPage(CWebUIController* fresh) {
   connect(uiController, &CWebUIController::NavigationRequested, this,
           [this](const QUrl& url, bool isMainFrame, bool* cancel) {
             // A sub-frame's web document is judged when the engine asks for it, with who asked.
-            const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+            const bool web =
+                url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
             if (!isMainFrame && web) return;
             PageNavigation facts;
             facts.topFrame = isMainFrame;
@@ -83,19 +85,24 @@ void CWebBrowser::AttachPage(CWebUIController* fresh) {
           [this](const QUrl& url, const QUrl& initiator, bool* block) {
             emit BeforeNavigate2(url.toString(), block, FrameNavigationFacts(initiator));
           });
-  connect(uiController, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-    if (info.status() != QWebEngineLoadingInfo::LoadSucceededStatus &&
-        info.status() != QWebEngineLoadingInfo::LoadFailedStatus) {
-      return;
-    }
-    if (document == nullptr) document = new CWebPageDocument(uiController, QString(), this);
-    const bool trusted = uiController->Frames().TrustsTopLoad(info.url());
-    qCDebug(lcWeb) << "document complete" << info.url() << info.status() << (trusted ? "trusted" : "not trusted");
-    emit DocumentComplete(info.url().toString(), true, document, trusted);
-  });
-  connect(uiController, &CWebUIController::FrameDocumentComplete, this, &CWebBrowser::OnFrameDocumentComplete);
-  connect(uiController, &CWebUIController::FrameDocumentGone, this, &CWebBrowser::OnFrameDocumentGone);
-  connect(uiController, &CWebUIController::ExternalProgramRequested, this, &CWebBrowser::OnExternalProgramRequested);
+  connect(uiController, &QWebEnginePage::loadingChanged, this,
+          [this](const QWebEngineLoadingInfo& info) {
+            if (info.status() != QWebEngineLoadingInfo::LoadSucceededStatus &&
+                info.status() != QWebEngineLoadingInfo::LoadFailedStatus) {
+              return;
+            }
+            if (document == nullptr) document = new CWebPageDocument(uiController, QString(), this);
+            const bool trusted = uiController->Frames().TrustsTopLoad(info.url());
+            qCDebug(lcWeb) << "document complete" << info.url() << info.status()
+                           << (trusted ? "trusted" : "not trusted");
+            emit DocumentComplete(info.url().toString(), true, document, trusted);
+          });
+  connect(uiController, &CWebUIController::FrameDocumentComplete, this,
+          &CWebBrowser::OnFrameDocumentComplete);
+  connect(uiController, &CWebUIController::FrameDocumentGone, this,
+          &CWebBrowser::OnFrameDocumentGone);
+  connect(uiController, &CWebUIController::ExternalProgramRequested, this,
+          &CWebBrowser::OnExternalProgramRequested);
   connect(uiController, &QWebEnginePage::urlChanged, this, &CWebBrowser::OnUrlChanged);
   connect(uiController, &QWebEnginePage::renderProcessTerminated, this,
           [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
@@ -103,10 +110,12 @@ void CWebBrowser::AttachPage(CWebUIController* fresh) {
                           << "control" << id;
             OnRenderProcessTerminated(static_cast<int>(status));
           });
-  connect(uiController, &CWebUIController::PageFullScreenRequested, this, &CWebBrowser::PageFullScreenRequested);
+  connect(uiController, &CWebUIController::PageFullScreenRequested, this,
+          &CWebBrowser::PageFullScreenRequested);
 }
 
-void CWebBrowser::OnFrameDocumentComplete(const QString& frameId, const QString& url, bool trusted) {
+void CWebBrowser::OnFrameDocumentComplete(const QString& frameId, const QString& url,
+                                          bool trusted) {
   // Only the page's trusted frames get script calls: no other frame's document is kept.
   if (!trusted) {
     emit DocumentComplete(url, false, nullptr, false);
@@ -147,7 +156,8 @@ void CWebBrowser::OnRenderProcessTerminated(int status) {
   QTimer::singleShot(0, this, [this, again] {
     if (uiController == nullptr) return;
     if (again) {
-      const QUrl address = uiController->url().isEmpty() ? uiController->requestedUrl() : uiController->url();
+      const QUrl address =
+          uiController->url().isEmpty() ? uiController->requestedUrl() : uiController->url();
       // The page comes back as the document it was: trusted only when that one was.
       const bool trusted = uiController->Frames().TrustsTopLoad(address);
       qCInfo(lcWeb) << "loading the page again after its renderer died:" << address;
@@ -223,8 +233,9 @@ bool CWebBrowser::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::Paint:
       // The engine draws into a widget of its view: a document (not the blank start) is shown.
-      if (watched != webView && webView != nullptr && webView->isVisible() && uiController != nullptr &&
-          !uiController->url().isEmpty() && uiController->url().scheme() != QLatin1String("about"))
+      if (watched != webView && webView != nullptr && webView->isVisible() &&
+          uiController != nullptr && !uiController->url().isEmpty() &&
+          uiController->url().scheme() != QLatin1String("about"))
         pageDrawn = true;
       break;
     case QEvent::MouseButtonPress:
@@ -249,7 +260,8 @@ bool CWebBrowser::ShownFace(QImage* face) {
   bool uniform = true;
   for (int y = 0; y < grabbed.height() && uniform; ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(grabbed.constScanLine(y));
-    uniform = std::all_of(line, line + grabbed.width(), [first](QRgb pixel) { return pixel == first; });
+    uniform =
+        std::all_of(line, line + grabbed.width(), [first](QRgb pixel) { return pixel == first; });
   }
   if (uniform) return false;
   *face = grabbed;
@@ -260,7 +272,8 @@ void CWebBrowser::OnExternalProgramRequested(const QUrl& url, const QString& ask
   // Only the player's own click in a trusted document gets here; one question at a time. A
   // frame of another site asks under its own name, never the game's.
   if (asking) return;
-  const std::string address = codepage::Utf16ToSystem(url.toString(QUrl::FullyEncoded).toStdU16String());
+  const std::string address =
+      codepage::Utf16ToSystem(url.toString(QUrl::FullyEncoded).toStdU16String());
   const std::string scheme = net::SchemeOf(address);
   if (scheme.empty()) return;
   asking = true;
@@ -286,7 +299,8 @@ PageNavigation CWebBrowser::FrameNavigationFacts(const QUrl& initiator) const {
   facts.playerActed = PlayerActedRecently();
   facts.initiator = initiator;
   facts.playerActedThere =
-      !initiator.isEmpty() && uiController->PlayerActedOnSite(initiator.toString(QUrl::FullyEncoded).toStdString(), kActionMs);
+      !initiator.isEmpty() && uiController->PlayerActedOnSite(
+                                  initiator.toString(QUrl::FullyEncoded).toStdString(), kActionMs);
   facts.inputPlaceKnown = uiController->InputPlaceKnown();
   return facts;
 }

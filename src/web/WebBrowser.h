@@ -43,7 +43,7 @@ class CWebBrowser : public QWidget, public IShapeSource {  // paints black until
   // 8-bit text in the system code page. The program's own load: its document (and where the
   // server redirects it) is trusted with window.external.
   void Navigate(const std::string& address);
-  CWebPageDocument* get_Document();           // current top document, null before any document
+  CWebPageDocument* get_Document();  // current top document, null before any document
   void put_Width(int width);
   void put_Height(int height);
   void put_Silent(bool silent);
@@ -61,7 +61,8 @@ class CWebBrowser : public QWidget, public IShapeSource {  // paints black until
   // A document finished loading: the top one (succeeded or failed loads) or a sub-frame's (its
   // load event), with that document's address; `document` is the one to attach for script calls,
   // `trusted` whether the page trusts it (DocumentTrust.h).
-  void DocumentComplete(const QString& url, bool topFrame, CWebPageDocument* document, bool trusted);
+  void DocumentComplete(const QString& url, bool topFrame, CWebPageDocument* document,
+                        bool trusted);
   // Connected with Qt::DirectConnection: set *cancel = true to refuse the navigation (page stays).
   // The top frame's navigations and those to other than web addresses come when the engine
   // decides on them; a sub-frame's web document when the engine asks for it (again for each
@@ -98,7 +99,7 @@ class CWebBrowser : public QWidget, public IShapeSource {  // paints black until
 
   int id = 0;
   bool pageDrawn = false;  // the engine has drawn a document since the view was last shown
-  bool asking = false;  // a question about another program's address is open
+  bool asking = false;     // a question about another program's address is open
   pagerules::CrashReload crashes;
   // The sub-frame documents of the page by frame id, while their frames hold them.
   QHash<QString, CWebPageDocument*> frameDocuments;

@@ -70,20 +70,22 @@ bool CWebPage::CallScript(const std::string& function, const char* arguments, Do
     QStringList args;
     for (const std::u16string& arg : wideArgs) args << QString::fromStdU16String(arg);
     qCDebug(lcWeb) << "call script in a frame" << QString::fromStdU16String(wideFunction) << args;
-    controller->Bridge().CallFrameFunction(document->frameId(), QString::fromStdU16String(wideFunction), args,
-                            [errors, done](const QVariantMap& result) {
-                              const ScriptOutcome outcome = ReadOutcome(result, errors.get());
-                              if (done) done(outcome);
-                            });
+    controller->Bridge().CallFrameFunction(
+        document->frameId(), QString::fromStdU16String(wideFunction), args,
+        [errors, done](const QVariantMap& result) {
+          const ScriptOutcome outcome = ReadOutcome(result, errors.get());
+          if (done) done(outcome);
+        });
     return true;
   }
 
   const std::string script = scriptcall::BuildCall(wideFunction, wideArgs);
   qCDebug(lcWeb) << "call script" << QString::fromStdString(script).left(200);
-  controller->runJavaScript(QString::fromLatin1(script.data(), static_cast<qsizetype>(script.size())),
-                      QWebEngineScript::MainWorld, [errors, done](const QVariant& result) {
-                        const ScriptOutcome outcome = ReadOutcome(result.toMap(), errors.get());
-                        if (done) done(outcome);
-                      });
+  controller->runJavaScript(
+      QString::fromLatin1(script.data(), static_cast<qsizetype>(script.size())),
+      QWebEngineScript::MainWorld, [errors, done](const QVariant& result) {
+        const ScriptOutcome outcome = ReadOutcome(result.toMap(), errors.get());
+        if (done) done(outcome);
+      });
   return true;
 }

@@ -64,7 +64,8 @@ class DownloadQueue : public QObject {
     QWidget* owner = nullptr;
     if (QWebEngineView* view = QWebEngineView::forPage(download->page())) owner = view->window();
     // Never a hidden file or a path: a name "../../.bashrc" is offered as "bashrc".
-    const QString name = QString::fromStdString(pagerules::SafeDownloadName(download->downloadFileName().toStdString()));
+    const QString name = QString::fromStdString(
+        pagerules::SafeDownloadName(download->downloadFileName().toStdString()));
     download->setDownloadDirectory(partial.path());
     download->setDownloadFileName(QString::number(++serial));
     download->accept();
@@ -81,11 +82,15 @@ class DownloadQueue : public QObject {
   };
 
   static bool Held(const QWebEngineDownloadRequest* download) {
-    return download != nullptr && (download->state() == QWebEngineDownloadRequest::DownloadInProgress ||
-                                   download->state() == QWebEngineDownloadRequest::DownloadCompleted);
+    return download != nullptr &&
+           (download->state() == QWebEngineDownloadRequest::DownloadInProgress ||
+            download->state() == QWebEngineDownloadRequest::DownloadCompleted);
   }
 
-  void AskNextLater() { QMetaObject::invokeMethod(this, [this] { AskNext(); }, Qt::QueuedConnection); }
+  void AskNextLater() {
+    QMetaObject::invokeMethod(
+        this, [this] { AskNext(); }, Qt::QueuedConnection);
+  }
 
   void AskNext() {
     while (!asking && !waiting.empty()) {
@@ -187,10 +192,9 @@ bool LockSlot(int slot, int waitMs) {
 QString LauncherProfileFolder(int slot) {
   // The program file's own folder (~/.local/share/Launcher), whatever name an operator's
   // client gives the application.
-  const QString first = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                        QLatin1Char('/') +
-                        QFileInfo(QCoreApplication::applicationFilePath()).baseName() +
-                        QStringLiteral("/webengine");
+  const QString first =
+      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
+      QFileInfo(QCoreApplication::applicationFilePath()).baseName() + QStringLiteral("/webengine");
   return QString::fromStdString(copies::SlotFolder(first.toStdString(), slot));
 }
 
@@ -261,7 +265,8 @@ QWebEngineProfile* LauncherProfile() {
     profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     auto* downloads = new DownloadQueue(profile);
-    QObject::connect(profile, &QWebEngineProfile::downloadRequested, downloads, &DownloadQueue::Take);
+    QObject::connect(profile, &QWebEngineProfile::downloadRequested, downloads,
+                     &DownloadQueue::Take);
     qCInfo(lcWeb) << "browser profile at" << base;
   }
   return profile;
@@ -276,7 +281,8 @@ void ClearLauncherHttpCache() {
   timer.start();
   int removed = 0;
   int failed = 0;
-  QDirIterator files(cache, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+  QDirIterator files(cache, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                     QDirIterator::Subdirectories);
   while (files.hasNext()) {
     const QString path = files.next();
     if (!cacherules::IsCacheEntryFile(files.fileName().toStdString())) continue;
@@ -285,8 +291,8 @@ void ClearLauncherHttpCache() {
     else
       ++failed;
   }
-  qCInfo(lcWeb) << "cleared the HTTP cache at" << cache << ":" << removed << "entry files removed," << failed
-                << "failed, in" << timer.elapsed() << "ms";
+  qCInfo(lcWeb) << "cleared the HTTP cache at" << cache << ":" << removed << "entry files removed,"
+                << failed << "failed, in" << timer.elapsed() << "ms";
 }
 
 void ApplyEngineSwitches() {

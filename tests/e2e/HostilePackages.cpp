@@ -60,9 +60,8 @@ std::string Png(std::uint32_t width, std::uint32_t height,
 }
 
 std::string Art(std::uint32_t width = 400, std::uint32_t height = 300) {
-  return Png(width, height, [](std::uint32_t x, std::uint32_t) {
-    return x < 20 ? 0x00000000u : 0xFF3060A0u;
-  });
+  return Png(width, height,
+             [](std::uint32_t x, std::uint32_t) { return x < 20 ? 0x00000000u : 0xFF3060A0u; });
 }
 
 const std::string kBase =
@@ -148,19 +147,25 @@ int main(int argc, char** argv) {
   }
   cases.Add("main1_garbage", Package(kBase, std::string(3000, '\x89')),
             Message("启动失败！", "读取图片失败"));
-  cases.Add("main1_huge", Package(kBase, Png(5790, 5790, [](auto, auto) { return 0u; }, true)),
+  cases.Add("main1_huge",
+            Package(kBase, Png(
+                               5790, 5790, [](auto, auto) { return 0u; }, true)),
             Message("启动失败！", "读取图片失败"));
-  cases.Add("main1_wide", Package(kBase, Png(9000, 4, [](auto, auto) { return 0xFFu; }, true)),
+  cases.Add("main1_wide",
+            Package(kBase, Png(
+                               9000, 4, [](auto, auto) { return 0xFFu; }, true)),
             Message("启动失败！", "读取图片失败"));
   cases.Add("main1_largest_accepted",
-            Package(kBase, Png(4096, 4096, [](std::uint32_t x, std::uint32_t y) {
-                      return ((x / 64 + y / 64) & 1) ? 0xFF2040A0u : 0x80000000u;
-                    })),
+            Package(kBase, Png(4096, 4096,
+                               [](std::uint32_t x, std::uint32_t y) {
+                                 return ((x / 64 + y / 64) & 1) ? 0xFF2040A0u : 0x80000000u;
+                               })),
             "window");
   cases.Add("main1_alpha_per_pixel",
-            Package(kBase, Png(2100, 2100, [](std::uint32_t x, std::uint32_t y) {
-                      return ((x + y) & 1) ? 0xFFC02020u : 0x00000000u;
-                    })),
+            Package(kBase, Png(2100, 2100,
+                               [](std::uint32_t x, std::uint32_t y) {
+                                 return ((x + y) & 1) ? 0xFFC02020u : 0x00000000u;
+                               })),
             "window");
   {  // 200 MiB of zeros as main1.png: declared beyond the member bound, never inflated
     ZipWriter w;
@@ -225,9 +230,9 @@ int main(int argc, char** argv) {
   {
     std::string settings = "[global]\ntitle=links\nlinkCount=4096\n";
     for (int n = 1; n <= 4096; ++n)
-      settings += "[link" + std::to_string(n) + "]\ntype=1\nurl=http://127.0.0.1:9/\nx=" +
-                  std::to_string(20 + (n % 40) * 9) + "\ny=" + std::to_string(20 + (n / 40) % 30 * 9) +
-                  "\n";
+      settings += "[link" + std::to_string(n) +
+                  "]\ntype=1\nurl=http://127.0.0.1:9/\nx=" + std::to_string(20 + (n % 40) * 9) +
+                  "\ny=" + std::to_string(20 + (n / 40) % 30 * 9) + "\n";
     ZipWriter w;
     w.Add("config/cg.txt", settings);
     w.Add("config/main1.png", Art());
@@ -248,8 +253,9 @@ int main(int argc, char** argv) {
         "[gamePic1]\nx=0\ny=0\nwidth=20000\nheight=20000\n"
         "[gamePic2]\nx=-4000\ny=-4000\nwidth=8000\nheight=8000\ninterval=8000\n";
     for (int n = 1; n <= 4096; ++n)
-      settings += "[gamebutton" + std::to_string(n) + "]\nimage=2\ntype=" +
-                  std::to_string(n % 2 ? 6 : 15) + "\nx=-" + std::to_string(n % 300) + "\n";
+      settings += "[gamebutton" + std::to_string(n) +
+                  "]\nimage=2\ntype=" + std::to_string(n % 2 ? 6 : 15) + "\nx=-" +
+                  std::to_string(n % 300) + "\n";
     ZipWriter w;
     w.Add("config/cg.txt", settings);
     w.Add("config/main1.png", Art());

@@ -18,10 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rule.trustedHosts = pagerules::ParseHostList(parts[3]);
 
   // An untrusted document's load is trusted only on a named host; nothing but the web is.
-  const trust::Verdict untrusted = trust::Judge(rule, {address, trust::Starter::UntrustedDocument, initiator});
+  const trust::Verdict untrusted =
+      trust::Judge(rule, {address, trust::Starter::UntrustedDocument, initiator});
   trust::Rule noHosts = rule;
   noHosts.trustedHosts.clear();
-  if (trust::Judge(noHosts, {address, trust::Starter::UntrustedDocument, initiator}) == trust::Verdict::Trusted)
+  if (trust::Judge(noHosts, {address, trust::Starter::UntrustedDocument, initiator}) ==
+      trust::Verdict::Trusted)
     __builtin_trap();
   const trust::Verdict program = trust::Judge(rule, {address, trust::Starter::Program, ""});
   if ((program == trust::Verdict::Trusted) != !trust::OriginOf(address).empty()) __builtin_trap();
@@ -31,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   page.SetRule(rule);
   page.Loading({address, trust::Starter::Program, ""}, true, 0);
   page.Created("top", address, true, 1);
-  const trust::Starter starter =
-      page.TrustsOrigin(initiator, 2) ? trust::Starter::TrustedDocument : trust::Starter::UntrustedDocument;
+  const trust::Starter starter = page.TrustsOrigin(initiator, 2)
+                                     ? trust::Starter::TrustedDocument
+                                     : trust::Starter::UntrustedDocument;
   page.Loading({initiator, starter, trust::OriginOf(address)}, false, 2);
   page.Created("frame", initiator, false, 3);
   page.Gone("frame");

@@ -37,7 +37,8 @@ packagecheck::DecodedImage HeaderOnly(const std::vector<unsigned char>& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 0xFFFFFFFFu) return 0;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const packagecheck::Report report = packagecheck::CheckPackageBytes(bytes, "config.zip", HeaderOnly);
+  const packagecheck::Report report =
+      packagecheck::CheckPackageBytes(bytes, "config.zip", HeaderOnly);
   packagecheck::FormatText(report);
   packagecheck::FormatJson(report);
   return 0;

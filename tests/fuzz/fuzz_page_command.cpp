@@ -1,7 +1,7 @@
 // Fuzz target: window.external call arguments (JsCallClient's command and parameter, getGsName).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>

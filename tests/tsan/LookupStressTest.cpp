@@ -52,9 +52,8 @@ class OperatorApi {
     server.Get("/api/", [](const httplib::Request& req, httplib::Response& res) {
       const std::string skey = req.get_param_value("skey");
       const std::string type = req.get_param_value("type");
-      const std::string expected =
-          Md5(req.get_param_value("platform") + req.get_param_value("gkey") + skey + type + "#" +
-              kSign);
+      const std::string expected = Md5(req.get_param_value("platform") +
+                                       req.get_param_value("gkey") + skey + type + "#" + kSign);
       if (req.get_param_value("sign") != expected) {
         res.set_content(R"({"errno":"1","msg":"sign error"})", "application/json");
       } else if (type == "1") {
@@ -100,8 +99,9 @@ struct Answers {
 
 // One lookup on a thread of its own, its answer handed back by its completion, the way the
 // game window starts them.
-std::unique_ptr<net::BackgroundWork> Start(std::function<LookupResult(const net::Cancellation&)> lookup,
-                                           Answers& answers, LookupResult Answers::*slot) {
+std::unique_ptr<net::BackgroundWork> Start(
+    std::function<LookupResult(const net::Cancellation&)> lookup, Answers& answers,
+    LookupResult Answers::*slot) {
   return std::make_unique<net::BackgroundWork>(
       [lookup = std::move(lookup), &answers, slot](const net::Cancellation& cancel) {
         LookupResult result = lookup(cancel);
@@ -140,16 +140,16 @@ TEST(LookupStress, SetUpLookupsAndAdapterReportRunTogetherManyTimes) {
 
     Answers answers;
     auto report = StartAdapterReport(programPath, folder + "/config.zip", settings);
-    auto user = Start([copy = settings](const net::Cancellation& c) { return LookupUserName(copy, &c); },
-                      answers, &Answers::user);
-    auto server = Start(
-        [copy = settings, bareKey](const net::Cancellation& c) {
-          return LookupServerName(copy, bareKey, &c);
-        },
-        answers, &Answers::server);
-    auto chat = Start(
-        [copy = settings](const net::Cancellation& c) { return LookupChatAddress(copy, &c); },
-        answers, &Answers::chat);
+    auto user =
+        Start([copy = settings](const net::Cancellation& c) { return LookupUserName(copy, &c); },
+              answers, &Answers::user);
+    auto server =
+        Start([copy = settings,
+               bareKey](const net::Cancellation& c) { return LookupServerName(copy, bareKey, &c); },
+              answers, &Answers::server);
+    auto chat =
+        Start([copy = settings](const net::Cancellation& c) { return LookupChatAddress(copy, &c); },
+              answers, &Answers::chat);
     ASSERT_TRUE(net::WaitForBackgroundWork(std::chrono::seconds(60))) << "round " << round;
 
     std::lock_guard<std::mutex> lock(answers.mutex);
@@ -184,13 +184,13 @@ TEST(LookupStress, LookupsDroppedInFlight) {
     const std::string bareKey = ApplyServerKey(settings, "http://game/play?skey=7&");
     Answers answers;
     {
-      auto user = Start([copy = settings](const net::Cancellation& c) { return LookupUserName(copy, &c); },
-                        answers, &Answers::user);
-      auto server = Start(
-          [copy = settings, bareKey](const net::Cancellation& c) {
-            return LookupServerName(copy, bareKey, &c);
-          },
-          answers, &Answers::server);
+      auto user =
+          Start([copy = settings](const net::Cancellation& c) { return LookupUserName(copy, &c); },
+                answers, &Answers::user);
+      auto server =
+          Start([copy = settings, bareKey](
+                    const net::Cancellation& c) { return LookupServerName(copy, bareKey, &c); },
+                answers, &Answers::server);
       auto chat = Start(
           [copy = settings](const net::Cancellation& c) { return LookupChatAddress(copy, &c); },
           answers, &Answers::chat);

@@ -73,7 +73,8 @@ class StandInPortal : public QDBusVirtualObject {
   }
 
   void Activate(const QString& id) {
-    QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("Activated"));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("Activated"));
     signal << QVariant::fromValue(QDBusObjectPath(sessionPath)) << id << qulonglong(0)
            << QVariantMap();
     bus.send(signal);
@@ -110,8 +111,9 @@ class PortalShortcutTest : public QObject {
     }
     qInstallMessageHandler(previous);
     QCOMPARE(logged.filter(QStringLiteral("launcher.bosskey")).size(), 1);
-    QVERIFY(logged.filter(QStringLiteral("launcher.bosskey")).first().contains(
-        QStringLiteral("no global shortcuts")));
+    QVERIFY(logged.filter(QStringLiteral("launcher.bosskey"))
+                .first()
+                .contains(QStringLiteral("no global shortcuts")));
   }
 
   void bindAndActivate_data() {

@@ -52,15 +52,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the compositor offers no virtual pointer\n");
     return 1;
   }
-  zwlr_virtual_pointer_v1* pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
+  zwlr_virtual_pointer_v1* pointer =
+      zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
   wl_display_roundtrip(display);
   std::cout << "ready" << std::endl;
 
   unsigned time = 1;
   auto button = [&](bool down) {
-    zwlr_virtual_pointer_v1_button(pointer, time++, BTN_LEFT,
-                                   down ? WL_POINTER_BUTTON_STATE_PRESSED
-                                        : WL_POINTER_BUTTON_STATE_RELEASED);
+    zwlr_virtual_pointer_v1_button(
+        pointer, time++, BTN_LEFT,
+        down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
     zwlr_virtual_pointer_v1_frame(pointer);
   };
   std::string line;

@@ -16,7 +16,7 @@ void Put32(std::string& out, std::uint32_t v) {
   Put16(out, v >> 16);
 }
 
-constexpr std::uint16_t kDosTime = (12 << 11) | (0 << 5);        // 12:00:00
+constexpr std::uint16_t kDosTime = (12 << 11) | (0 << 5);                // 12:00:00
 constexpr std::uint16_t kDosDate = ((2024 - 1980) << 9) | (1 << 5) | 1;  // 2024-01-01
 
 }  // namespace

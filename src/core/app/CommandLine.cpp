@@ -75,20 +75,24 @@ Options ParseCommandLine(int argc, const char* const* argv) {
     } else if (arg == "--version") {
       if (!setMode(Mode::Version)) return Misuse("--version stands alone");
     } else if (arg == "--command") {
-      if (!setMode(Mode::Command)) return Misuse("--command cannot be combined with " + std::string(first));
+      if (!setMode(Mode::Command))
+        return Misuse("--command cannot be combined with " + std::string(first));
       if (hasValue) o.commandId = argv[++i];
     } else if (arg == "--slot") {
       if (!hasValue || (o.commandSlot = copies::ParseSlot(argv[i + 1])) == 0)
-        return Misuse("--slot needs a copy's slot number, 1 to " + std::to_string(copies::kMaxSlots));
+        return Misuse("--slot needs a copy's slot number, 1 to " +
+                      std::to_string(copies::kMaxSlots));
       ++i;
       slotGiven = true;
     } else if (arg == "--check") {
-      if (!setMode(Mode::Check)) return Misuse("--check cannot be combined with " + std::string(first));
+      if (!setMode(Mode::Check))
+        return Misuse("--check cannot be combined with " + std::string(first));
       if (hasValue) o.packagePath = argv[++i];
     } else if (arg == "--json") {
       o.json = true;
     } else if (arg == "--preview") {
-      if (!setMode(Mode::Preview)) return Misuse("--preview cannot be combined with " + std::string(first));
+      if (!setMode(Mode::Preview))
+        return Misuse("--preview cannot be combined with " + std::string(first));
       if (!hasValue) return Misuse("--preview needs a folder");
       o.previewDir = argv[++i];
     } else if (arg == "--size") {
@@ -111,11 +115,20 @@ Options ParseCommandLine(int argc, const char* const* argv) {
 
 std::string UsageText(std::string_view program) {
   const std::string p(program.empty() ? "Launcher" : program);
-  return "Usage: " + p + " [START-ADDRESS]\n"
-         "  or:  " + p + " --command 1526|1527|1528|1530 [--slot N]\n"
-         "  or:  " + p + " --check [PATH/TO/config.zip] [--json]\n"
-         "  or:  " + p + " --preview DIR [--size WIDTHxHEIGHT]\n"
-         "  or:  " + p + " --help | --version\n"
+  return "Usage: " + p +
+         " [START-ADDRESS]\n"
+         "  or:  " +
+         p +
+         " --command 1526|1527|1528|1530 [--slot N]\n"
+         "  or:  " +
+         p +
+         " --check [PATH/TO/config.zip] [--json]\n"
+         "  or:  " +
+         p +
+         " --preview DIR [--size WIDTHxHEIGHT]\n"
+         "  or:  " +
+         p +
+         " --help | --version\n"
          "\n"
          "A desktop client for browser games. It reads the operator's package config.zip\n"
          "(settings config/cg.txt and the PNG artwork) from the working directory, shows the\n"

@@ -23,7 +23,7 @@ struct Options {
   std::string packagePath = "config.zip";
   bool json = false;
   std::string previewDir;
-  int previewWidth = 0;   // 0: the window's own size
+  int previewWidth = 0;  // 0: the window's own size
   int previewHeight = 0;
   std::string error;
 };

@@ -6,8 +6,8 @@ namespace {
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' ||
-                           text.back() == '\t'))
+  while (!text.empty() &&
+         (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '\t'))
     text.remove_suffix(1);
   return text;
 }
@@ -53,7 +53,9 @@ std::string SlotChannel(const std::string& firstName, int slot) {
   return slot <= 1 ? firstName : firstName + "-" + std::to_string(slot);
 }
 
-std::string SlotTag(int slot) { return slot <= 1 ? std::string() : " (" + std::to_string(slot) + ")"; }
+std::string SlotTag(int slot) {
+  return slot <= 1 ? std::string() : " (" + std::to_string(slot) + ")";
+}
 
 int ParseSlot(std::string_view text) {
   text = Trimmed(text);

@@ -20,10 +20,10 @@ std::string Checker::MisplacedNote(const std::string& name) const {
     std::string slashed = m.name;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     const bool backslashes = slashed != m.name;
-    const bool nested =
-        slashed.size() > name.size() + 1 &&
-        net::AsciiLower(slashed).compare(slashed.size() - name.size(), name.size(), net::AsciiLower(name)) == 0 &&
-        slashed[slashed.size() - name.size() - 1] == '/';
+    const bool nested = slashed.size() > name.size() + 1 &&
+                        net::AsciiLower(slashed).compare(slashed.size() - name.size(), name.size(),
+                                                         net::AsciiLower(name)) == 0 &&
+                        slashed[slashed.size() - name.size() - 1] == '/';
     std::string held = " (the package holds \"" + Utf8(m.name) + "\"";
     if (nested) {
       const std::string folder = slashed.substr(0, slashed.size() - name.size());

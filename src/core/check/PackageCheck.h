@@ -29,7 +29,7 @@ struct Member {
 struct Setting {
   std::string section;  // as the program asks for it: "global", "link1", ...
   std::string key;
-  std::string value;    // UTF-8; the default when not given
+  std::string value;  // UTF-8; the default when not given
   bool given = false;
 };
 

@@ -98,7 +98,8 @@ void Checker::CheckDuplicateKeys(CLauncherConfig& config) {
     if (equals == std::string::npos) continue;
     const std::string key = Trim(line.substr(0, equals));
     const std::string value = Trim(line.substr(equals + 1));
-    const auto [earlier, fresh] = seen.emplace(std::make_pair(net::AsciiLower(section), net::AsciiLower(key)), value);
+    const auto [earlier, fresh] =
+        seen.emplace(std::make_pair(net::AsciiLower(section), net::AsciiLower(key)), value);
     if (!fresh) {
       Add(Severity::Warning, Where(section, key),
           "is given more than once: the last one (" + Quote(value) + ") is read, " +
@@ -166,7 +167,8 @@ void Checker::CheckDocumentNames() {
     }
     if (e.key.empty()) continue;
     bool isKnown = false;
-    for (const std::string& k : known) isKnown = isKnown || net::AsciiLower(k) == net::AsciiLower(e.key);
+    for (const std::string& k : known)
+      isKnown = isKnown || net::AsciiLower(k) == net::AsciiLower(e.key);
     if (isKnown) continue;
     const std::string nearest = NearestName(e.key, known);
     if (nearest.empty()) {

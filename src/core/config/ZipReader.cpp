@@ -63,8 +63,8 @@ struct ZipHandle {
   z_stream stream{};
   const unsigned char* data = nullptr;  // the member's stored bytes inside the block
   std::uint32_t dataSize = 0;
-  std::uint32_t consumed = 0;           // stored members: bytes copied so far
-  std::uint32_t produced = 0;           // uncompressed bytes delivered so far
+  std::uint32_t consumed = 0;  // stored members: bytes copied so far
+  std::uint32_t produced = 0;  // uncompressed bytes delivered so far
   std::uint32_t expectedSize = 0;
   std::uint32_t expectedCrc = 0;
   uLong crc = 0;
@@ -235,7 +235,8 @@ ZipHandle* OpenZip(const void* data, unsigned size, ZipSource source) {
   while (backRead < maxBack && !haveRecord) {
     backRead = backRead + kSearchStep > maxBack ? maxBack : backRead + kSearchStep;
     const std::uint32_t readPos = size - backRead;
-    const std::uint32_t window = kSearchStep + 4 < size - readPos ? kSearchStep + 4 : size - readPos;
+    const std::uint32_t window =
+        kSearchStep + 4 < size - readPos ? kSearchStep + 4 : size - readPos;
     for (std::uint32_t i = window - 3; i-- > 0;) {
       const unsigned char* p = base + readPos + i;
       if (p[0] == 'P' && p[1] == 'K' && p[2] == 5 && p[3] == 6) {
@@ -317,8 +318,7 @@ unsigned GetZipEntry(ZipHandle* handle, int index, ZipEntryInfo& entry) {
   }
 }
 
-unsigned UnzipEntry(ZipHandle* handle, int index, void* buffer, unsigned length,
-                    ZipSource source) {
+unsigned UnzipEntry(ZipHandle* handle, int index, void* buffer, unsigned length, ZipSource source) {
   if (!handle || source != ZipSource::Memory || index < 0 || index >= handle->entryCount ||
       (!buffer && length > 0))
     return ZR_ARGS;
@@ -366,7 +366,8 @@ unsigned UnzipEntry(ZipHandle* handle, int index, void* buffer, unsigned length,
     CloseMember(h);  // stream ended early without saying so
     return ZR_FLATE;
   }
-  const bool intact = h.produced == h.expectedSize && static_cast<std::uint32_t>(h.crc) == h.expectedCrc;
+  const bool intact =
+      h.produced == h.expectedSize && static_cast<std::uint32_t>(h.crc) == h.expectedCrc;
   CloseMember(h);
   return intact ? ZR_OK : ZR_CORRUPT;
 }

@@ -51,5 +51,4 @@ bool IsZipEntrySizePlausible(const ZipHandle* handle, const ZipEntryInfo& entry)
 // Writes up to `length` bytes of the member: ZR_OK when its data ended (size and CRC-32 checked),
 // ZR_MORE when the buffer filled first (call again to continue), else an error code. Encrypted,
 // oversized and inconsistent members are ZR_CORRUPT; a failing inflater is ZR_FLATE.
-unsigned UnzipEntry(ZipHandle* handle, int index, void* buffer, unsigned length,
-                    ZipSource source);
+unsigned UnzipEntry(ZipHandle* handle, int index, void* buffer, unsigned length, ZipSource source);

@@ -16,10 +16,16 @@ PageCommand ParsePageCommand(const std::vector<PageArg>& args) {
   if (args.empty()) return command;
   command.number = external::PageCommandNumber(args.front());
   switch (command.number) {
-    case 1: command.action = PageAction::Close; break;
-    case 2: command.action = PageAction::RestartAndClose; break;
+    case 1:
+      command.action = PageAction::Close;
+      break;
+    case 2:
+      command.action = PageAction::RestartAndClose;
+      break;
     case 3:
-    case 5: command.action = PageAction::Accepted; break;
+    case 5:
+      command.action = PageAction::Accepted;
+      break;
     case 4:
     case 6: {
       if (args.size() < 2) break;
@@ -31,7 +37,8 @@ PageCommand ParsePageCommand(const std::vector<PageArg>& args) {
       command.action = command.number == 4 ? PageAction::SetPageLink : PageAction::ExtendTitle;
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return command;
 }

@@ -11,17 +11,28 @@ namespace game {
 Operation ButtonClickOperation(int type) {
   switch (type) {
     case kTypeLink:
-    case kTypePageLink: return Operation::OpenLink;
-    case kTypeClose: return Operation::CloseChatAndConfirmRestart;
-    case kTypeFill: return Operation::FillWorkArea;
-    case kTypeMinimise: return Operation::Minimize;
-    case kTypeTray: return Operation::MinimizeToTray;
-    case kTypeRestore: return Operation::RestoreNormal;
-    case kTypeFullScreen: return Operation::ToggleFullScreen;
-    case kTypeGmChat: return Operation::OpenChatWindow;
-    case kTypeReload: return Operation::ReloadGamePage;
-    case kTypeClearCache: return Operation::ConfirmClearCache;
-    default: return Operation::None;
+    case kTypePageLink:
+      return Operation::OpenLink;
+    case kTypeClose:
+      return Operation::CloseChatAndConfirmRestart;
+    case kTypeFill:
+      return Operation::FillWorkArea;
+    case kTypeMinimise:
+      return Operation::Minimize;
+    case kTypeTray:
+      return Operation::MinimizeToTray;
+    case kTypeRestore:
+      return Operation::RestoreNormal;
+    case kTypeFullScreen:
+      return Operation::ToggleFullScreen;
+    case kTypeGmChat:
+      return Operation::OpenChatWindow;
+    case kTypeReload:
+      return Operation::ReloadGamePage;
+    case kTypeClearCache:
+      return Operation::ConfirmClearCache;
+    default:
+      return Operation::None;
   }
 }
 
@@ -41,20 +52,29 @@ Operation ButtonShortcutOperation(int type) {
 
 Operation MenuShortcutOperation(int type) {
   switch (type) {
-    case 1: return Operation::ConfirmRestart;
-    case 2: return Operation::ConfirmClearCache;
-    case 3: return Operation::ToggleFullScreen;
-    default: return Operation::None;
+    case 1:
+      return Operation::ConfirmRestart;
+    case 2:
+      return Operation::ConfirmClearCache;
+    case 3:
+      return Operation::ToggleFullScreen;
+    default:
+      return Operation::None;
   }
 }
 
 Operation OutsideCommandOperation(int commandId) {
   switch (commandId) {
-    case kCommandRestart: return Operation::ConfirmRestart;
-    case kCommandClearCache: return Operation::ConfirmClearCache;
-    case kCommandFullScreen: return Operation::ToggleFullScreen;
-    case kCommandTray: return Operation::MinimizeToTray;
-    default: return Operation::None;
+    case kCommandRestart:
+      return Operation::ConfirmRestart;
+    case kCommandClearCache:
+      return Operation::ConfirmClearCache;
+    case kCommandFullScreen:
+      return Operation::ToggleFullScreen;
+    case kCommandTray:
+      return Operation::MinimizeToTray;
+    default:
+      return Operation::None;
   }
 }
 
@@ -131,7 +151,8 @@ Operation FunctionKeyOperation(const ShortcutTable& table, int virtualKey) {
 
 KeyDecision GameKeyFilter(int virtualKey, bool chatNotedReturn) {
   if (FunctionKeySlot(virtualKey) != 0) return KeyDecision::Consumed;
-  if (virtualKey == kKeyReturn) return chatNotedReturn ? KeyDecision::Base : KeyDecision::NotConsumed;
+  if (virtualKey == kKeyReturn)
+    return chatNotedReturn ? KeyDecision::Base : KeyDecision::NotConsumed;
   if (virtualKey == kKeyEscape) return KeyDecision::NotConsumed;
   return KeyDecision::Base;
 }

@@ -73,9 +73,9 @@ Operation OutsideCommandOperation(int commandId);
 // a line end after; 0 when it is not exactly one of the accepted ids.
 int OutsideCommandFromLine(std::string_view line);
 
-int ButtonDrawMode(int type);     // 1 (stretched) for types 13 and 14, else 0
+int ButtonDrawMode(int type);       // 1 (stretched) for types 13 and 14, else 0
 bool ButtonStartsHidden(int type);  // 13 (never shown) and 14 (until the GM is named)
-bool ButtonHasLink(int type);     // 1 and 12
+bool ButtonHasLink(int type);       // 1 and 12
 
 using skin::ButtonImageSources;
 using skin::ButtonPicture;

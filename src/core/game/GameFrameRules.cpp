@@ -21,7 +21,8 @@ Rect RectOfSize(int left, int top, int width, int height) {
 // ---------------------------------------------------------------------------------------------
 // Frame pieces
 
-FrameCut CutFramePieces(const std::vector<int>& edgeImages, const std::vector<GamePicItem>& pictures) {
+FrameCut CutFramePieces(const std::vector<int>& edgeImages,
+                        const std::vector<GamePicItem>& pictures) {
   FrameCut cut;
   for (int i = 0; i < kPieceCount; ++i) {
     if (static_cast<std::size_t>(i) >= edgeImages.size()) break;
@@ -55,7 +56,8 @@ std::vector<PieceDraw> FramePaintPlan(const FrameSizes& sizes, int cw, int ch, b
   if (maximized) return {PieceDraw{2, Rect{0, 0, cw, sizes.H(2)}}};
   const auto destinations = FramePieceDestinations(sizes, cw, ch);
   std::vector<PieceDraw> plan;
-  for (int piece : {1, 3, 2, 4, 5, 6, 8, 7}) plan.push_back(PieceDraw{piece, destinations[piece - 1]});
+  for (int piece : {1, 3, 2, 4, 5, 6, 8, 7})
+    plan.push_back(PieceDraw{piece, destinations[piece - 1]});
   return plan;
 }
 
@@ -98,15 +100,24 @@ CursorShape CursorForHit(int hitCode) {
 
 int ResizeEdgesForHit(int hitCode) {
   switch (hitCode) {
-    case kHitLeft: return kEdgeLeft;
-    case kHitRight: return kEdgeRight;
-    case kHitTop: return kEdgeTop;
-    case kHitBottom: return kEdgeBottom;
-    case kHitTopLeft: return kEdgeTop | kEdgeLeft;
-    case kHitTopRight: return kEdgeTop | kEdgeRight;
-    case kHitBottomLeft: return kEdgeBottom | kEdgeLeft;
-    case kHitBottomRight: return kEdgeBottom | kEdgeRight;
-    default: return 0;
+    case kHitLeft:
+      return kEdgeLeft;
+    case kHitRight:
+      return kEdgeRight;
+    case kHitTop:
+      return kEdgeTop;
+    case kHitBottom:
+      return kEdgeBottom;
+    case kHitTopLeft:
+      return kEdgeTop | kEdgeLeft;
+    case kHitTopRight:
+      return kEdgeTop | kEdgeRight;
+    case kHitBottomLeft:
+      return kEdgeBottom | kEdgeLeft;
+    case kHitBottomRight:
+      return kEdgeBottom | kEdgeRight;
+    default:
+      return 0;
   }
 }
 
@@ -122,7 +133,8 @@ Rect ClampSizingRect(const Rect& proposed, int minWidth, int minHeight) {
   return r;
 }
 
-Rect DraggedSizingRect(const Rect& start, int hitCode, int dx, int dy, int minWidth, int minHeight) {
+Rect DraggedSizingRect(const Rect& start, int hitCode, int dx, int dy, int minWidth,
+                       int minHeight) {
   const int edges = ResizeEdgesForHit(hitCode);
   Rect r = start;
   if (edges & kEdgeLeft) r.left += dx;

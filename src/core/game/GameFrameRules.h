@@ -25,7 +25,7 @@ constexpr int kPieceCount = 8;
 
 // Width and height of each frame piece; a piece without a picture is 0 x 0.
 struct FrameSizes {
-  std::array<int, kPieceCount> widths{};   // piece i at [i - 1]
+  std::array<int, kPieceCount> widths{};  // piece i at [i - 1]
   std::array<int, kPieceCount> heights{};
   int W(int piece) const { return widths[piece - 1]; }
   int H(int piece) const { return heights[piece - 1]; }
@@ -40,7 +40,8 @@ struct FrameCut {
 
 // Piece i is picture edgeImages[i-1] (counted from 1). A number naming no picture (0, negative,
 // beyond the list, or a missing edgeImage entry) leaves that piece empty and reads nothing.
-FrameCut CutFramePieces(const std::vector<int>& edgeImages, const std::vector<GamePicItem>& pictures);
+FrameCut CutFramePieces(const std::vector<int>& edgeImages,
+                        const std::vector<GamePicItem>& pictures);
 
 // Destination of piece i (at [i - 1]) in the normal state, for a client area of cw x ch.
 std::array<Rect, kPieceCount> FramePieceDestinations(const FrameSizes& sizes, int cw, int ch);

@@ -35,9 +35,8 @@ CompletedPage ClassifyCompletedPage(std::string_view address, std::string_view m
 
 std::optional<std::string> FindServerIdentifier(std::string_view address) {
   static constexpr std::string_view kMarkers[] = {
-      "467/s",      "serverid=s", "server_id=s", "skey=s", "sid=s",
-      "serverid=S", "server_id=S", "skey=S",     "sid=S",  "serverid=",
-      "server_id=", "skey=",      "sid=",        "serveridx=",
+      "467/s",  "serverid=s", "server_id=s", "skey=s",     "sid=s", "serverid=S", "server_id=S",
+      "skey=S", "sid=S",      "serverid=",   "server_id=", "skey=", "sid=",       "serveridx=",
   };
   for (std::size_t m = 0; m < std::size(kMarkers); ++m) {
     const std::size_t start = address.find(kMarkers[m]);
@@ -64,7 +63,8 @@ std::string ServerSuffix(std::string_view identifier) {
   return codepage::Utf8ToSystem(" [不删档") + digits + codepage::Utf8ToSystem("服]");
 }
 
-std::optional<std::string> ComposeServerTitle(std::string_view address, std::string_view storedTitle) {
+std::optional<std::string> ComposeServerTitle(std::string_view address,
+                                              std::string_view storedTitle) {
   const std::optional<std::string> identifier = FindServerIdentifier(address);
   if (!identifier) return std::nullopt;
   return std::string(storedTitle) + ServerSuffix(*identifier);

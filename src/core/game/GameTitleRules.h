@@ -17,7 +17,7 @@ namespace game {
 
 constexpr unsigned kTitleBandColour = 0x000B0752;  // 0x00BBGGRR: red 82, green 7, blue 11
 constexpr int kUserNameBoxWidth = 100;
-constexpr int kTitleTextLimit = 255;  // titleText holds at most this many bytes
+constexpr int kTitleTextLimit = 255;    // titleText holds at most this many bytes
 constexpr int kStoredTitleLimit = 127;  // the stored title setting holds at most this many
 
 // (titlex, titley, titlex + titleWidth, titley + titleHeight).
@@ -30,7 +30,7 @@ Rect UserNameBox(int userNameRight, const Rect& titleRect);
 // Completed pages and the title (8-bit texts in the system code page)
 
 enum class CompletedPage {
-  Game,         // a trusted document whose address contains maxheader: attach, compose the title, show
+  Game,  // a trusted document whose address contains maxheader: attach, compose the title, show
   LocalDevice,  // a trusted top document at "192.168.1": attach and show only
   // An untrusted document whose address contains maxheader: shown, never attached nor titling.
   // Showing gives a page nothing, and a game whose trust went astray never stays black.
@@ -51,7 +51,8 @@ std::string ServerSuffix(std::string_view identifier);
 // The stored title followed by the server suffix of the address, or nullopt when no marker
 // matches (nothing changes). The result is whole; callers store it and cut titleText with
 // TitleText.
-std::optional<std::string> ComposeServerTitle(std::string_view address, std::string_view storedTitle);
+std::optional<std::string> ComposeServerTitle(std::string_view address,
+                                              std::string_view storedTitle);
 
 // titleText from a longer text: cut to 255 bytes on a character boundary of the code page.
 std::string TitleText(std::string_view text);

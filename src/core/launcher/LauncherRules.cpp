@@ -77,7 +77,8 @@ std::string FirstBrowserAddress(std::string_view startText, std::string_view lin
 
 std::string ProgramCaption(std::string_view modulePath) {
   const std::size_t slash = modulePath.find_last_of("\\/");
-  std::string_view name = slash == std::string_view::npos ? modulePath : modulePath.substr(slash + 1);
+  std::string_view name =
+      slash == std::string_view::npos ? modulePath : modulePath.substr(slash + 1);
   const std::size_t dot = name.find_last_of('.');
   if (dot != std::string_view::npos) name = name.substr(0, dot);
   return std::string(name);

@@ -12,8 +12,8 @@ namespace launcher {
 bool IsGameAddress(std::string_view url, std::string_view gameHeader);
 
 enum class LoginNavigation {
-  Pass,  // not a game address: the login page goes on
-  Take,  // the game address: handed over, the launcher closes
+  Pass,    // not a game address: the login page goes on
+  Take,    // the game address: handed over, the launcher closes
   Refuse,  // a game address that is no web address: cancelled and never handed over
   // A frame's game address right after the player's input in the page, before the program knows
   // which document that input was in: held back until it does (then Take or dropped).
@@ -21,14 +21,14 @@ enum class LoginNavigation {
 };
 // Who navigates, as the engine and the program's own input saw it.
 struct NavigationFacts {
-  bool topFrame = true;          // the login page's top document navigates, not one of its frames
-  std::string_view loginAddress; // the address the program loaded in the launcher's browser
-  std::string_view initiator;    // origin of the document that started the navigation; empty:
-                                 // the program's own load or a server redirect of it
-  bool playerActedThere = false; // the player's own input inside a document of the initiator's
-                                 // site, just before
-  bool playerActed = false;      // the player's input anywhere in the page just before
-  bool inputPlaceKnown = true;   // the program knows which document that input was in
+  bool topFrame = true;           // the login page's top document navigates, not one of its frames
+  std::string_view loginAddress;  // the address the program loaded in the launcher's browser
+  std::string_view initiator;     // origin of the document that started the navigation; empty:
+                                  // the program's own load or a server redirect of it
+  bool playerActedThere = false;  // the player's own input inside a document of the initiator's
+                                  // site, just before
+  bool playerActed = false;       // the player's input anywhere in the page just before
+  bool inputPlaceKnown = true;    // the program knows which document that input was in
 };
 
 // What the launcher does with a navigation of its login page. A frame's navigation is taken when

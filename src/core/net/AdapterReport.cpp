@@ -95,23 +95,22 @@ std::unique_ptr<net::BackgroundWork> StartAdapterReport(const std::string& progr
   std::error_code error;
   std::string package = std::filesystem::weakly_canonical(packagePath, error).string();
   if (error) package = packagePath;
-  const adapterreport::MarkerPlace place = adapterreport::ChooseMarkerPlace(
-      programPath, writable, platform::UserStateFolder(), package);
+  const adapterreport::MarkerPlace place =
+      adapterreport::ChooseMarkerPlace(programPath, writable, platform::UserStateFolder(), package);
   if (place.path.empty()) return nullptr;
-  return std::make_unique<net::BackgroundWork>(
-      [place, copy = settings](const net::Cancellation& cancellation) {
-        if (place.inStateFolder) {
-          // Private to the user: the folder tells which packages they have run.
-          std::error_code made;
-          const std::filesystem::path folder = std::filesystem::path(place.path).parent_path();
-          std::filesystem::create_directories(folder, made);
-          std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                       std::filesystem::perm_options::replace, made);
-        }
-        ReportAdapterAddress(place.path, copy, platform::FirstAdapterHardwareAddress,
-                             &cancellation);
-        return net::BackgroundWork::Completion();
-      });
+  return std::make_unique<net::BackgroundWork>([place, copy = settings](
+                                                   const net::Cancellation& cancellation) {
+    if (place.inStateFolder) {
+      // Private to the user: the folder tells which packages they have run.
+      std::error_code made;
+      const std::filesystem::path folder = std::filesystem::path(place.path).parent_path();
+      std::filesystem::create_directories(folder, made);
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::replace, made);
+    }
+    ReportAdapterAddress(place.path, copy, platform::FirstAdapterHardwareAddress, &cancellation);
+    return net::BackgroundWork::Completion();
+  });
 }
 
 void ReportAdapterAddress(const std::string& markerPath, const LauncherSettings& settings,

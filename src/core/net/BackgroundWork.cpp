@@ -106,10 +106,9 @@ bool WaitForBackgroundWork(std::chrono::milliseconds timeout) {
   Registry& registry = TheRegistry();
   std::unique_lock<std::mutex> lock(registry.mutex);
   return registry.changed.wait_for(lock, timeout, [&] {
-    return std::none_of(registry.running.begin(), registry.running.end(),
-                        [](const std::weak_ptr<BackgroundWork::State>& entry) {
-                          return !entry.expired();
-                        });
+    return std::none_of(
+        registry.running.begin(), registry.running.end(),
+        [](const std::weak_ptr<BackgroundWork::State>& entry) { return !entry.expired(); });
   });
 }
 

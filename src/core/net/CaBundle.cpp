@@ -29,8 +29,8 @@ std::string UseSystemCaBundle() {
     std::error_code error;
     return !path.empty() && std::filesystem::is_regular_file(path, error);
   };
-  const std::string chosen = ChooseCaBundle(named != nullptr ? named : "", builtIn,
-                                            platform::SystemCaBundles(), isFile);
+  const std::string chosen =
+      ChooseCaBundle(named != nullptr ? named : "", builtIn, platform::SystemCaBundles(), isFile);
   if (!chosen.empty()) {
     SetHttpTrustedCaFile(chosen);
     return chosen;

@@ -166,15 +166,14 @@ LookupResult LookupUserName(const LauncherSettings& settings,
 LookupResult LookupServerName(const LauncherSettings& settings, const std::string& bareKey,
                               const net::Cancellation* cancellation) {
   return Lookup(platformapi::ServerNameAddress(settings, bareKey), kServerNameFailure,
-                platformapi::ParseServerNameReply, platformapi::kServerNameMaxBytes,
-                cancellation);
+                platformapi::ParseServerNameReply, platformapi::kServerNameMaxBytes, cancellation);
 }
 
 LookupResult LookupChatAddress(const LauncherSettings& settings,
                                const net::Cancellation* cancellation) {
-  LookupResult result = Lookup(platformapi::SignedAddress(settings, '2'), kChatAddressFailure,
-                               platformapi::ParseChatAddressReply,
-                               platformapi::kChatAddressMaxBytes, cancellation);
+  LookupResult result =
+      Lookup(platformapi::SignedAddress(settings, '2'), kChatAddressFailure,
+             platformapi::ParseChatAddressReply, platformapi::kChatAddressMaxBytes, cancellation);
   // The reply travels unprotected: an address that is not a web address (a local file, a
   // script, another scheme) is no address at all, and nothing gets loaded.
   if (result.kind == LookupResult::Value && !net::IsWebAddress(result.value)) {

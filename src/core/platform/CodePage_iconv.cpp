@@ -1,10 +1,10 @@
-#include "core/platform/CodePage.h"
-
 #include <iconv.h>
 #include <strings.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "core/platform/CodePage.h"
 
 namespace codepage {
 namespace {
@@ -44,10 +44,10 @@ std::size_t SkipLength(Source source, const unsigned char* p, std::size_t left) 
     return left < 2 ? left : 2;
   }
   if (source == Source::Utf8) {
-    const std::size_t n = p[0] >= 0xF0 && p[0] <= 0xF4 ? 4
-                          : p[0] >= 0xE0              ? 3
+    const std::size_t n = p[0] >= 0xF0 && p[0] <= 0xF4  ? 4
+                          : p[0] >= 0xE0                ? 3
                           : p[0] >= 0xC2 && p[0] < 0xE0 ? 2
-                                                       : 1;
+                                                        : 1;
     if (n > left || (p[0] >= 0xF5)) return 1;
     for (std::size_t i = 1; i < n; ++i)
       if ((p[i] & 0xC0) != 0x80) return 1;
@@ -150,8 +150,8 @@ std::u16string Utf8ToUtf16(std::string_view text) {
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {
-  return Convert("UTF-16LE", "UTF-8", reinterpret_cast<const char*>(text.data()),
-                 text.size() * 2, Source::Utf16, "\xEF\xBF\xBD");
+  return Convert("UTF-16LE", "UTF-8", reinterpret_cast<const char*>(text.data()), text.size() * 2,
+                 Source::Utf16, "\xEF\xBF\xBD");
 }
 
 std::size_t FirstInvalidSystemByte(std::string_view text) {

@@ -1,11 +1,11 @@
-#include "core/platform/FileLock.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "core/platform/FileLock.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "core/platform/Fonts.h"
-
 #include <fontconfig/fontconfig.h>
+
+#include "core/platform/Fonts.h"
 
 namespace platform {
 
@@ -20,8 +20,7 @@ std::u32string CharactersWithoutFont(const std::u32string& text) {
       FcCharSetMerge(all, set, nullptr);
   }
   for (char32_t c : text) {
-    if (!FcCharSetHasChar(all, static_cast<FcChar32>(c)) &&
-        missing.find(c) == std::u32string::npos)
+    if (!FcCharSetHasChar(all, static_cast<FcChar32>(c)) && missing.find(c) == std::u32string::npos)
       missing += c;
   }
   FcCharSetDestroy(all);

@@ -1,8 +1,8 @@
-#include "core/platform/Graphics.h"
-
 #include <dlfcn.h>
 
 #include <cstdlib>
+
+#include "core/platform/Graphics.h"
 
 namespace platform {
 

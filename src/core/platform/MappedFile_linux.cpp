@@ -1,10 +1,10 @@
-#include "core/platform/MappedFile.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "core/platform/MappedFile.h"
 
 namespace platform {
 namespace {

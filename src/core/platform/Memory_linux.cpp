@@ -1,8 +1,8 @@
-#include "core/platform/Memory.h"
-
 #include <malloc.h>
 
 #include <algorithm>
+
+#include "core/platform/Memory.h"
 
 namespace platform {
 

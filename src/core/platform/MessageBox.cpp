@@ -1,9 +1,9 @@
 #include "core/platform/MessageBox.h"
 
-#include "core/platform/TerminationSignal.h"
-
 #include <cstdio>
 #include <utility>
+
+#include "core/platform/TerminationSignal.h"
 
 namespace platform {
 namespace {

@@ -1,10 +1,10 @@
-#include "core/platform/Paths.h"
-
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <vector>
+
+#include "core/platform/Paths.h"
 
 namespace platform {
 

@@ -1,6 +1,3 @@
-#include "core/platform/Restart.h"
-#include "core/platform/TerminationSignal.h"
-
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -11,6 +8,8 @@
 #include <utility>
 
 #include "core/platform/Paths.h"
+#include "core/platform/Restart.h"
+#include "core/platform/TerminationSignal.h"
 
 namespace platform {
 

@@ -22,7 +22,8 @@ void AskSavePath(const SaveDialogRequest& request, SaveDialogAnswer answer) {
     Handler()(request, std::move(answer));
     return;
   }
-  std::fprintf(stderr, "[%s] not saved: %s\n", request.caption.c_str(), request.suggestedPath.c_str());
+  std::fprintf(stderr, "[%s] not saved: %s\n", request.caption.c_str(),
+               request.suggestedPath.c_str());
   answer({});
 }
 

@@ -1,7 +1,7 @@
-#include "core/platform/Sockets.h"
-
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "core/platform/Sockets.h"
 
 namespace platform {
 

@@ -1,5 +1,3 @@
-#include "core/platform/TerminationSignal.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <time.h>
@@ -7,6 +5,8 @@
 
 #include <cerrno>
 #include <thread>
+
+#include "core/platform/TerminationSignal.h"
 
 namespace platform {
 namespace {

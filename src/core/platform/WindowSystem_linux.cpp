@@ -1,7 +1,7 @@
-#include "core/platform/WindowSystem.h"
-
 #include <cstdlib>
 #include <cstring>
+
+#include "core/platform/WindowSystem.h"
 
 namespace platform {
 

@@ -62,8 +62,8 @@ bool IsOperatorLink(const std::string& address) {
   if (scheme == "mailto") return address.size() > 7;
   // Local files, shares and script never; a one-letter scheme is a drive path ("C:\...").
   static const std::array<const char*, 12> kRefused = {
-      "file", "javascript", "vbscript", "data", "about", "blob", "filesystem", "view-source",
-      "smb", "nfs", "ftp", "jar"};
+      "file",       "javascript",  "vbscript", "data", "about", "blob",
+      "filesystem", "view-source", "smb",      "nfs",  "ftp",   "jar"};
   if (scheme.size() < 2) return false;
   if (std::find(kRefused.begin(), kRefused.end(), scheme) != kRefused.end()) return false;
   const std::size_t colon = address.find(':');

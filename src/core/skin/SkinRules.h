@@ -1,5 +1,6 @@
 #pragma once
-// Pure rules of the skinned windows: geometry of the translucent pair and the skin button's settings.
+// Pure rules of the skinned windows: geometry of the translucent pair and the skin button's
+// settings.
 #include <array>
 #include <string>
 #include <vector>

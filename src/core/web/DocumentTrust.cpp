@@ -9,7 +9,9 @@ namespace trust {
 namespace {
 
 // The document an address names: a fragment is the document's own business.
-std::string KeyOf(std::string_view address) { return std::string(address.substr(0, address.find('#'))); }
+std::string KeyOf(std::string_view address) {
+  return std::string(address.substr(0, address.find('#')));
+}
 
 bool HoldsMarker(const Rule& rule, std::string_view address) {
   return std::any_of(rule.markers.begin(), rule.markers.end(), [&](const std::string& marker) {
@@ -59,7 +61,8 @@ std::string_view VerdictText(Verdict verdict) {
     case Verdict::StartedByUntrusted:
       return "it was loaded by a document the program does not trust";
     case Verdict::OtherSite:
-      return "it is on another site than the page that loaded it and its address holds no game marker";
+      return "it is on another site than the page that loaded it and its address holds no game "
+             "marker";
     case Verdict::NoLoad:
       return "neither the program nor a trusted page of the game loaded it";
   }
@@ -90,7 +93,8 @@ Verdict PageDocuments::Loading(const Load& load, bool topFrame, std::int64_t now
   return verdict;
 }
 
-Verdict PageDocuments::Created(const std::string& id, std::string_view address, bool top, std::int64_t nowMs) {
+Verdict PageDocuments::Created(const std::string& id, std::string_view address, bool top,
+                               std::int64_t nowMs) {
   const std::string key = KeyOf(address);
   Verdict verdict = Verdict::NoLoad;
   if (!net::IsHttpAddress(key)) {
@@ -125,7 +129,8 @@ Verdict PageDocuments::Created(const std::string& id, std::string_view address, 
       // Only a page's own trusted documents fill this; the top document stays.
       auto oldest = trusted.end();
       for (auto it = trusted.begin(); it != trusted.end(); ++it) {
-        if (!it->second.top && (oldest == trusted.end() || it->second.order < oldest->second.order)) oldest = it;
+        if (!it->second.top && (oldest == trusted.end() || it->second.order < oldest->second.order))
+          oldest = it;
       }
       if (oldest != trusted.end()) trusted.erase(oldest);
     }
@@ -160,7 +165,8 @@ bool PageDocuments::TrustsTopLoad(std::string_view address) const {
 bool PageDocuments::TrustsOrigin(std::string_view origin, std::int64_t nowMs) const {
   if (origin.empty()) return false;
   // The top document that is about to come, when the program or a trusted document sent it.
-  if (!topLoads.empty() && topLoads.back().second && OriginOf(topLoads.back().first) == origin) return true;
+  if (!topLoads.empty() && topLoads.back().second && OriginOf(topLoads.back().first) == origin)
+    return true;
   for (const auto& record : trusted) {
     if (OriginOf(record.second.address) == origin) return true;
   }

@@ -23,13 +23,13 @@ struct Rule {
 
 // Who started a load.
 enum class Starter {
-  Program,            // the program itself (the game or chat address, a reload), or a server redirect of it
+  Program,  // the program itself (the game or chat address, a reload), or a server redirect of it
   TrustedDocument,    // a document this page trusts, from its origin `initiator`
   UntrustedDocument,  // any other document
 };
 
 struct Load {
-  std::string address;    // where the load goes (each redirect hop again)
+  std::string address;  // where the load goes (each redirect hop again)
   Starter starter = Starter::UntrustedDocument;
   std::string initiator;  // the starting document's origin ("scheme://host[:port]")
 };

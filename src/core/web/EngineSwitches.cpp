@@ -64,8 +64,9 @@ std::string WithHiddenPageTimers(std::string_view given) {
     words.push_back(std::string(kDisableFeatures) + "=" + std::string(kFeature));
   } else {
     const std::size_t equals = features->find('=');
-    const std::string_view list =
-        equals == std::string::npos ? std::string_view() : std::string_view(*features).substr(equals + 1);
+    const std::string_view list = equals == std::string::npos
+                                      ? std::string_view()
+                                      : std::string_view(*features).substr(equals + 1);
     if (!ListHas(list, kFeature)) {
       if (equals == std::string::npos)
         *features += "=";

@@ -18,8 +18,8 @@ enum DispId : int {
 // Outcome codes of a dispatched call (the page sees none of them: no method returns a value).
 enum Result : long {
   kOk = 0,
-  kFalse = 1,           // handled as "nothing to act on"; still a success for the page
-  kNotImplemented = -1, // unknown name or id
+  kFalse = 1,            // handled as "nothing to act on"; still a success for the page
+  kNotImplemented = -1,  // unknown name or id
 };
 
 // Case-sensitive lookup of a method name; 0 when the name is not one of the four.

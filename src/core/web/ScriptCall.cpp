@@ -27,12 +27,23 @@ std::string StringLiteral(std::u16string_view text) {
   out += '"';
   for (const char16_t unit : text) {
     switch (unit) {
-      case u'"': out += "\\\""; continue;
-      case u'\\': out += "\\\\"; continue;
-      case u'\n': out += "\\n"; continue;
-      case u'\r': out += "\\r"; continue;
-      case u'\t': out += "\\t"; continue;
-      default: break;
+      case u'"':
+        out += "\\\"";
+        continue;
+      case u'\\':
+        out += "\\\\";
+        continue;
+      case u'\n':
+        out += "\\n";
+        continue;
+      case u'\r':
+        out += "\\r";
+        continue;
+      case u'\t':
+        out += "\\t";
+        continue;
+      default:
+        break;
     }
     const bool plain = unit >= 0x20 && unit < 0x7F && unit != u'<' && unit != u'>';
     if (plain) {
@@ -58,8 +69,10 @@ std::string BuildCall(std::u16string_view function, const std::vector<std::u16st
   // Only primitive results are handed back: page objects do not survive the trip.
   return "(function(){var f=window[" + StringLiteral(function) +
          "];if(typeof f!=='function')return{missing:true};"
-         "try{var r=f.call(window" + (args.empty() ? std::string() : "," + args) +
-         ");return{value:(r===null||typeof r==='object'||typeof r==='function'||r===undefined)?null:r};}"
+         "try{var r=f.call(window" +
+         (args.empty() ? std::string() : "," + args) +
+         ");return{value:(r===null||typeof r==='object'||typeof "
+         "r==='function'||r===undefined)?null:r};}"
          "catch(e){return{threw:String(e)};}})()";
 }
 

@@ -25,19 +25,18 @@ GlobalShortcut* GlobalShortcut::Create(unsigned modifiers, char key, QObject* pa
   GlobalShortcut* shortcut =
       source == Source::Portal ? CreatePortalShortcut(parent) : CreateX11Shortcut(parent);
   const bool portal = source == Source::Portal;
-  QObject::connect(shortcut, &GlobalShortcut::Unavailable, shortcut,
-                   [portal](const QString& reason) {
-                     // A key another X11 program holds is the desktop's ordinary state.
-                     if (!portal) {
-                       qCDebug(lcBossKey) << "boss key unavailable:" << reason;
-                       return;
-                     }
-                     if (refusalLogged) return;
-                     refusalLogged = true;
-                     qCInfo(lcBossKey).noquote()
-                         << "boss key (Alt+D) unavailable, the game window works without it:"
-                         << reason;
-                   });
+  QObject::connect(
+      shortcut, &GlobalShortcut::Unavailable, shortcut, [portal](const QString& reason) {
+        // A key another X11 program holds is the desktop's ordinary state.
+        if (!portal) {
+          qCDebug(lcBossKey) << "boss key unavailable:" << reason;
+          return;
+        }
+        if (refusalLogged) return;
+        refusalLogged = true;
+        qCInfo(lcBossKey).noquote()
+            << "boss key (Alt+D) unavailable, the game window works without it:" << reason;
+      });
   shortcut->Start(modifiers, key);
   return shortcut;
 }

@@ -154,7 +154,8 @@ class PortalShortcut : public platform::GlobalShortcut {
   QString Listen(const QString& token) {
     QString sender = bus.baseService().mid(1);
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    const QString path = kPortalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
+    const QString path =
+        kPortalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
     ListenAt(path);
     return path;
   }
@@ -168,8 +169,8 @@ class PortalShortcut : public platform::GlobalShortcut {
 
   void ForgetRequest() {
     if (requestPath.isEmpty()) return;
-    bus.disconnect(kPortalService, requestPath, kRequestInterface, QStringLiteral("Response"),
-                   this, SLOT(OnResponse(uint, QVariantMap)));
+    bus.disconnect(kPortalService, requestPath, kRequestInterface, QStringLiteral("Response"), this,
+                   SLOT(OnResponse(uint, QVariantMap)));
     requestPath.clear();
   }
 

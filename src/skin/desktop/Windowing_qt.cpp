@@ -1,5 +1,3 @@
-#include "skin/desktop/Windowing.h"
-
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
@@ -7,6 +5,8 @@
 #include <QPointer>
 #include <cstdlib>
 #include <string>
+
+#include "skin/desktop/Windowing.h"
 
 namespace platform {
 

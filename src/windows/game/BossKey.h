@@ -49,7 +49,7 @@ class CBossKey : public QObject {
 
   std::string holderLockPath;
   platform::FileLock holder;
-  QTimer* waitForHolder = nullptr;                                    // child of this object
-  platform::GlobalShortcut* shortcut = nullptr;                       // child of this object
+  QTimer* waitForHolder = nullptr;                                 // child of this object
+  platform::GlobalShortcut* shortcut = nullptr;                    // child of this object
   std::vector<std::pair<QPointer<CWebBrowser>, bool>> mutedPages;  // page, muted before
 };

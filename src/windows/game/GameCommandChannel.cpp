@@ -122,7 +122,8 @@ void GameCommandChannel::OnNewConnection() {
       socket->write(id != 0 ? "ok\n" : "refused\n");
       socket->flush();
       socket->disconnectFromServer();
-      qCInfo(lcCommands) << "outside command" << line.trimmed() << (id != 0 ? "accepted" : "refused");
+      qCInfo(lcCommands) << "outside command" << line.trimmed()
+                         << (id != 0 ? "accepted" : "refused");
       if (id == 0) return;
       // The command may open a question with its own event loop: run it after this handler.
       QPointer<GameCommandChannel> self(this);
@@ -153,7 +154,8 @@ bool GameCommandChannel::Send(int commandId, const QString& name, std::string* f
 
 int GameCommandChannel::MostRecentlyActiveCopy() {
   std::vector<std::pair<int, long long>> running;
-  const QByteArray question = QByteArray::fromStdString(copies::PeerLine(copies::PeerRequest::Activity));
+  const QByteArray question =
+      QByteArray::fromStdString(copies::PeerLine(copies::PeerRequest::Activity));
   for (int slot = 1; slot <= copies::kMaxSlots; ++slot) {
     QByteArray answer;
     if (!Ask(SlotName(slot), question, &answer, kPeerAnswerMs)) continue;
@@ -177,8 +179,9 @@ bool GameCommandChannel::BringUpRunningCopy() {
   const int slot = MostRecentlyActiveCopy();
   if (slot == 0) return false;
   QByteArray answer;
-  return Ask(SlotName(slot), QByteArray::fromStdString(copies::PeerLine(copies::PeerRequest::BringUp)),
-             &answer, kPeerAnswerMs) &&
+  return Ask(SlotName(slot),
+             QByteArray::fromStdString(copies::PeerLine(copies::PeerRequest::BringUp)), &answer,
+             kPeerAnswerMs) &&
          answer == "ok";
 }
 

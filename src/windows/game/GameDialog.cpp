@@ -139,14 +139,15 @@ bool CGameDialog::OnInitDialog() {
         return LookupServerName(copy, serverKey, &cancel);
       },
       &CGameDialog::OnServerNameLookup);
-  chatLookup = StartLookup(
-      [copy = settings](const net::Cancellation& cancel) { return LookupChatAddress(copy, &cancel); },
-      &CGameDialog::OnChatAddressLookup);
+  chatLookup =
+      StartLookup([copy = settings](
+                      const net::Cancellation& cancel) { return LookupChatAddress(copy, &cancel); },
+                  &CGameDialog::OnChatAddressLookup);
 
   frameSkin.Cut(style, config->GetEdgeImages(), config->GetPictures());
 
-  browserRect =
-      skin::ToQRect(game::BrowserRectForState(work.width(), work.height(), frameSkin.Sizes(), false));
+  browserRect = skin::ToQRect(
+      game::BrowserRectForState(work.width(), work.height(), frameSkin.Sizes(), false));
   browser = new CWebBrowserEx();
   connect(browser, &CWebBrowser::DocumentComplete, this, &CGameDialog::OnDocumentComplete);
   connect(browser, &CWebBrowser::PageFullScreenRequested, this,
@@ -285,7 +286,8 @@ void CGameDialog::OnDocumentComplete(const QString& url, bool topFrame, CWebPage
       break;
     case game::CompletedPage::ShowOnly:
       qCInfo(lcGame) << "a document with the game's marker that the page does not trust completed;"
-                        " shown, not attached:" << url;
+                        " shown, not attached:"
+                     << url;
       browser->setGeometry(BrowserRectNow());
       browser->SetRedraw(true);
       ReuseFrameBuffers();
@@ -316,7 +318,8 @@ bool CGameDialog::PreTranslateMessage(QObject* target, QEvent* event) {
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     // As in a browser, Escape first gives back a mouse the page holds, then ends the page's full
     // screen; the page's answer leaves the state.
-    if (browser != nullptr && browser->controller()->Permissions().TakePointerLockGrant()) return false;
+    if (browser != nullptr && browser->controller()->Permissions().TakePointerLockGrant())
+      return false;
     ExitPageFullScreen();
     return true;
   }

@@ -124,9 +124,9 @@ void CGameDialog::ReportMouseToPage(int code, int screenX, int screenY, int shif
 }
 
 void CGameDialog::CallClientJs(int code, const std::string& valuesText) {
-  const std::string text =
-      valuesText.empty() ? game::ClientCallJsText(code)
-                         : game::ClientCallJsText(code, std::string_view(valuesText));
+  const std::string text = valuesText.empty()
+                               ? game::ClientCallJsText(code)
+                               : game::ClientCallJsText(code, std::string_view(valuesText));
   page.CallScript("clientCallJs", text.c_str());
 }
 
@@ -139,8 +139,8 @@ bool CGameDialog::PreTranslateMouseReport(QObject* target, QEvent* event) {
   if (IsInChatWindow(target)) return false;
   const QPoint global = mouse->globalPosition().toPoint();
   const int shift = (mouse->modifiers() & Qt::ShiftModifier) ? 1 : 0;
-  ReportMouseToPage(event->type() == QEvent::MouseButtonPress ? game::kMouseRightDown
-                                                              : game::kMouseRightUp,
-                    global.x(), global.y(), shift);
+  ReportMouseToPage(
+      event->type() == QEvent::MouseButtonPress ? game::kMouseRightDown : game::kMouseRightUp,
+      global.x(), global.y(), shift);
   return true;
 }

@@ -184,7 +184,8 @@ void CGameDialog::ShowChatButton(const std::string& name) {
     std::vector<game::Rect> others;
     for (const CxSkinButton* button : buttons) {
       const auto other = static_cast<std::size_t>(button->GetIndex());
-      if (button != chatButton && button->GetKind() != game::kTypeUserName && other < records.size())
+      if (button != chatButton && button->GetKind() != game::kTypeUserName &&
+          other < records.size())
         others.push_back(game::ButtonRecordRect(records[other]));
     }
     const int captionWidth = QFontMetrics(chatButton->CaptionFont()).horizontalAdvance(caption) +
@@ -245,7 +246,7 @@ bool CGameDialog::ApplyBossKey(game::HotKeyAction action) {
       // Hidden by the boss key: its pages fall silent too.
       if (!isVisible()) bossKey->HoldSound(SoundPages());
       qCInfo(lcGame).nospace() << "boss key: window " << (isVisible() ? "shown" : "hidden")
-                                << (bossKey->IsSoundHeld() ? ", pages muted" : "");
+                               << (bossKey->IsSoundHeld() ? ", pages muted" : "");
       return true;
     case game::HotKeyAction::ShowFromTray:
       ShowFromTray();

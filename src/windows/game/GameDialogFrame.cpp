@@ -111,7 +111,7 @@ void CGameDialog::mouseMoveEvent(QMouseEvent* event) {
       move(dragStartGeometry.topLeft() + delta);
     } else {
       setGeometry(ToQRect(game::DraggedSizingRect(ToRect(dragStartGeometry), dragCode, delta.x(),
-                                                   delta.y(), minWidth, minHeight)));
+                                                  delta.y(), minWidth, minHeight)));
     }
   } else {
     OnSetCursor(OnNcHitTest(global));

@@ -126,8 +126,7 @@ bool CGameDialog::PreTranslateTitleDoubleClick(QObject* target, QEvent* event) {
   const auto* mouse = static_cast<QMouseEvent*>(event);
   const QPoint global = mouse->globalPosition().toPoint();
   for (CxSkinButton* button : buttons)
-    if (button->isVisible() && button->rect().contains(button->mapFromGlobal(global)))
-      return false;
+    if (button->isVisible() && button->rect().contains(button->mapFromGlobal(global))) return false;
   // In the normal state the band is the caption: the system's handling applies.
   if (OnNcHitTest(global) != game::kHitClient) return false;
   if (!game::IsTitleBandDoubleClick(global.y(), geometry().top(), frameSkin.Sizes().H(2)))
@@ -256,9 +255,7 @@ void CGameDialog::EndDialog() { QDialog::accept(); }
 
 void CGameDialog::accept() { reject(); }
 
-void CGameDialog::reject() {
-  AskAndRestart(platform::ProgramBaseName(platform::ProgramPath()));
-}
+void CGameDialog::reject() { AskAndRestart(platform::ProgramBaseName(platform::ProgramPath())); }
 
 void CGameDialog::closeEvent(QCloseEvent* event) {
   // The window's close command is a question; an ended dialog closes as it is.

@@ -76,9 +76,8 @@ bool CLauncherStandardDlg::CreateButton(int number, int type, int x, int y,
   if (!LoadImageFromPackage(config, launcher::ButtonImageMember(number, 'n').c_str(), normal))
     return false;
   auto button = std::make_unique<CxSkinButton>();
-  if (!button->Create("", skin::kChildVisibleStyle,
-                      QRect(x, y, normal.width(), normal.height()), this,
-                      launcher::ButtonIdForLinkType(type)))
+  if (!button->Create("", skin::kChildVisibleStyle, QRect(x, y, normal.width(), normal.height()),
+                      this, launcher::ButtonIdForLinkType(type)))
     return false;
   // Created buttons stay with the dialog even when a later image is missing.
   CxSkinButton* made = button.release();
@@ -128,7 +127,8 @@ void CLauncherStandardDlg::OnDocumentComplete(const QString& url) {
   }
 }
 
-launcher::LoginNavigation CLauncherStandardDlg::Decide(const std::string& url, const PageNavigation& facts) const {
+launcher::LoginNavigation CLauncherStandardDlg::Decide(const std::string& url,
+                                                       const PageNavigation& facts) const {
   const std::string initiator = codepage::Utf16ToSystem(
       facts.initiator.toString(QUrl::FullyEncoded | QUrl::RemovePath).toStdU16String());
   launcher::NavigationFacts seen;
@@ -176,22 +176,25 @@ void CLauncherStandardDlg::TakeGameAddress(const std::string& url) {
   OnOK();
 }
 
-void CLauncherStandardDlg::HoldFrameNavigation(const std::string& url, const PageNavigation& facts) {
+void CLauncherStandardDlg::HoldFrameNavigation(const std::string& url,
+                                               const PageNavigation& facts) {
   // The page's script world says where the input was a moment after the engine asks for the
   // frame's document; the frame's load is held until then, at most a second.
   constexpr int kHoldMs = 1000;
   CWebBrowserEx* browser = browsers.front();
   auto* hold = new QObject(this);
-  connect(browser->controller(), &CWebUIController::PlayerInputPlaced, hold, [this, hold, browser, url, facts] {
-    if (gameAddressTaken) {
-      hold->deleteLater();
-      return;
-    }
-    const launcher::LoginNavigation decision = Decide(url, browser->FrameNavigationFacts(facts.initiator));
-    if (decision == launcher::LoginNavigation::Wait) return;
-    hold->deleteLater();
-    if (decision == launcher::LoginNavigation::Take) TakeGameAddress(url);
-  });
+  connect(browser->controller(), &CWebUIController::PlayerInputPlaced, hold,
+          [this, hold, browser, url, facts] {
+            if (gameAddressTaken) {
+              hold->deleteLater();
+              return;
+            }
+            const launcher::LoginNavigation decision =
+                Decide(url, browser->FrameNavigationFacts(facts.initiator));
+            if (decision == launcher::LoginNavigation::Wait) return;
+            hold->deleteLater();
+            if (decision == launcher::LoginNavigation::Take) TakeGameAddress(url);
+          });
   QTimer::singleShot(kHoldMs, hold, [hold] { hold->deleteLater(); });
 }
 

@@ -43,13 +43,14 @@ CPopupWindow::CPopupWindow() {
   connect(uiController, &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
   connect(uiController, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
   // window.open's size and place, kept on the screen.
-  connect(uiController, &QWebEnginePage::geometryChangeRequested, this, [this, work](const QRect& wanted) {
-    QRect area = wanted;
-    area.setWidth(qBound(200, area.width(), work.width()));
-    area.setHeight(qBound(150, area.height(), work.height()));
-    if (!work.contains(area)) area.moveCenter(work.center());
-    setGeometry(area);
-  });
+  connect(uiController, &QWebEnginePage::geometryChangeRequested, this,
+          [this, work](const QRect& wanted) {
+            QRect area = wanted;
+            area.setWidth(qBound(200, area.width(), work.width()));
+            area.setHeight(qBound(150, area.height(), work.height()));
+            if (!work.contains(area)) area.moveCenter(work.center());
+            setGeometry(area);
+          });
   show();
 }
 

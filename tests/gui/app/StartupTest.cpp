@@ -1,5 +1,10 @@
 // Start-up in-process: configuration failures and their messages, the launcher/game-window
 // decision, the start parameter, the hand-over and the program's message box.
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -7,11 +12,6 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
-
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "LauncherTestSupport.h"
 #include "WebTestSupport.h"
@@ -25,8 +25,8 @@
 
 namespace {
 std::string Settings(const std::string& extra, int linkCount = 1) {
-  std::string text = "[global]\ngameheader=/game/enter\nlinkCount=" + std::to_string(linkCount) +
-                     "\n" + extra;
+  std::string text =
+      "[global]\ngameheader=/game/enter\nlinkCount=" + std::to_string(linkCount) + "\n" + extra;
   for (int i = 1; i <= linkCount; ++i) text += "[link" + std::to_string(i) + "]\ntype=5\n";
   return text;
 }
@@ -119,7 +119,8 @@ class StartupTest : public QObject {
     messages = std::make_unique<MessageRecorder>();
     theApp.Reset();
     gameAddresses.clear();
-    theApp.SetGameWindowRunner([this](const std::string& address) { gameAddresses.push_back(address); });
+    theApp.SetGameWindowRunner(
+        [this](const std::string& address) { gameAddresses.push_back(address); });
   }
   void cleanup() {
     theApp.ExitInstance();
@@ -134,14 +135,19 @@ class StartupTest : public QObject {
     QTest::addColumn<QByteArray>("package");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("text");
-    QTest::newRow("0-byte package") << QByteArray() << "启动失败" << "没有附加配置文件,请打包配置文件";
-    QTest::newRow("damaged package") << QByteArray("PK\x03\x04 not really a zip archive at all")
-                                     << "启动失败" << "OpenZip失败";
+    QTest::newRow("0-byte package") << QByteArray() << "启动失败"
+                                    << "没有附加配置文件,请打包配置文件";
+    QTest::newRow("damaged package")
+        << QByteArray("PK\x03\x04 not really a zip archive at all") << "启动失败"
+        << "OpenZip失败";
     QTest::newRow("no settings file")
-        << QByteArray::fromStdString(FixturePackage().NoSettings().Image("config/main1.png", BandedArtwork()).Bytes())
-        << "启动失败" << "读取ini文件失败";
+        << QByteArray::fromStdString(
+               FixturePackage().NoSettings().Image("config/main1.png", BandedArtwork()).Bytes())
+        << "启动失败"
+        << "读取ini文件失败";
     QTest::newRow("no launcher artwork")
-        << QByteArray::fromStdString(FixturePackage().Settings(Settings("")).Bytes()) << "启动失败！"
+        << QByteArray::fromStdString(FixturePackage().Settings(Settings("")).Bytes())
+        << "启动失败！"
         << "读取图片失败";
     // Present but not an image: reported like a missing one, never a silent end.
     QTest::newRow("undecodable launcher artwork")
@@ -149,7 +155,8 @@ class StartupTest : public QObject {
                                          .Settings(Settings(""))
                                          .Member("config/main1.png", "\x89PNG\r\n\x1a\n damaged")
                                          .Bytes())
-        << "启动失败！" << "读取图片失败";
+        << "启动失败！"
+        << "读取图片失败";
   }
   void configurationFailures() {
     QFETCH(QByteArray, package);
@@ -190,9 +197,8 @@ class StartupTest : public QObject {
 
   void firstUrlOfTwoCharactersShowsTheLauncher() {
     QVERIFY(Complete("firstUrl=ab\n").WriteTo(folder->path()));
-    WhenLauncherShows closer([](CLauncherTranslucentDlg& frame) {
-      frame.GetStandardDialog()->OnCancel();
-    });
+    WhenLauncherShows closer(
+        [](CLauncherTranslucentDlg& frame) { frame.GetStandardDialog()->OnCancel(); });
     QVERIFY(!Run());
     QVERIFY(closer.shown);
     // Closed without a chosen server: no game window, and the launcher is gone.
@@ -207,7 +213,8 @@ class StartupTest : public QObject {
     QTest::newRow("none") << QStringList{} << "";
     QTest::newRow("one") << QStringList{"http://127.0.0.1:1/login"} << "http://127.0.0.1:1/login";
     QTest::newRow("several, first taken")
-        << QStringList{"http://127.0.0.1:1/a", "http://127.0.0.1:1/b", "c"} << "http://127.0.0.1:1/a";
+        << QStringList{"http://127.0.0.1:1/a", "http://127.0.0.1:1/b", "c"}
+        << "http://127.0.0.1:1/a";
   }
   void startParameter() {
     QFETCH(QStringList, arguments);
@@ -273,7 +280,8 @@ class StartupTest : public QObject {
     net::SetHttpTimeouts(600000, 600000);
     auto restore = qScopeGuard(
         [] { net::SetHttpTimeouts(net::kDefaultConnectTimeoutMs, net::kDefaultTotalTimeoutMs); });
-    QVERIFY(Complete("macCountApiUrl=" + counter.Url("/count?mac=%s") + "\n").WriteTo(folder->path()));
+    QVERIFY(
+        Complete("macCountApiUrl=" + counter.Url("/count?mac=%s") + "\n").WriteTo(folder->path()));
     std::vector<unsigned char> adapter;
     const bool reports = platform::FirstAdapterHardwareAddress(adapter);
     bool reportOut = false;
@@ -295,9 +303,8 @@ class StartupTest : public QObject {
     // Reported once: the next start finds the marker and sends nothing.
     const int connections = counter.Connections();
     theApp.Reset();
-    WhenLauncherShows again([](CLauncherTranslucentDlg& frame) {
-      frame.GetStandardDialog()->OnCancel();
-    });
+    WhenLauncherShows again(
+        [](CLauncherTranslucentDlg& frame) { frame.GetStandardDialog()->OnCancel(); });
     QVERIFY(!Run());
     QVERIFY(again.shown);
     theApp.ExitInstance();

@@ -6,7 +6,6 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QtTest>
-
 #include <memory>
 #include <thread>
 
@@ -25,7 +24,8 @@ class RecordingPage : public QWebEnginePage {
  protected:
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                 int line, const QString& source) override {
-    if (level == ErrorMessageLevel) errors << QString("%1:%2 %3").arg(source).arg(line).arg(message);
+    if (level == ErrorMessageLevel)
+      errors << QString("%1:%2 %3").arg(source).arg(line).arg(message);
   }
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
     if (isMainFrame) navigations << url.toString();
@@ -107,9 +107,10 @@ class DemoPagesTest : public QObject {
         R"(["getNewMsg"],["Is360Game"]])");
     QVERIFY(Load("/play/game?skey=1012&script=" + script));
     QTRY_VERIFY_WITH_TIMEOUT(Eval("demoState.scriptDone").toBool(), 10000);
-    QCOMPARE(Eval("JSON.stringify(fakeExternalCalls)").toString(),
-             QString(R"([["getGsName","string:GM"],["JsCallClient","string:6","string:S2","string:"],)"
-                     R"(["JsCallClient","number:1"],["getNewMsg"],["Is360Game"]])"));
+    QCOMPARE(
+        Eval("JSON.stringify(fakeExternalCalls)").toString(),
+        QString(R"([["getGsName","string:GM"],["JsCallClient","string:6","string:S2","string:"],)"
+                R"(["JsCallClient","number:1"],["getNewMsg"],["Is360Game"]])"));
   }
 
   void gamePageNavigatesOnlyWithinThisMachine() {
@@ -123,13 +124,15 @@ class DemoPagesTest : public QObject {
   void gamePageButtonsPassCommandsAsText() {
     InjectFakeExternal();
     QVERIFY(Load("/play/game?skey=1012"));
-    Eval("document.getElementById('p6').value='X1';"
-         "['cmd3','cmd6','cmdnum','gsname','newmsg','is360'].forEach(function(id){"
-         "document.getElementById(id).click();});");
+    Eval(
+        "document.getElementById('p6').value='X1';"
+        "['cmd3','cmd6','cmdnum','gsname','newmsg','is360'].forEach(function(id){"
+        "document.getElementById(id).click();});");
     QTRY_COMPARE_WITH_TIMEOUT(Eval("fakeExternalCalls.length").toInt(), 6, 10000);
-    QCOMPARE(Eval("JSON.stringify(fakeExternalCalls.slice(0,3))").toString(),
-             QString(R"([["JsCallClient","string:3"],["JsCallClient","string:6","string:X1","string:"],)"
-                     R"(["JsCallClient","number:1"]])"));
+    QCOMPARE(
+        Eval("JSON.stringify(fakeExternalCalls.slice(0,3))").toString(),
+        QString(R"([["JsCallClient","string:3"],["JsCallClient","string:6","string:X1","string:"],)"
+                R"(["JsCallClient","number:1"]])"));
     QVERIFY(Eval("document.getElementById('p4').value").toString().startsWith(base_ + "/pay?"));
   }
 
@@ -141,7 +144,8 @@ class DemoPagesTest : public QObject {
   }
 
   void loginFollowsAutoAddress() {
-    QVERIFY(Load("/login?auto=" + QUrl::toPercentEncoding("/game/enter?serverid=3&skey=1003&uid=a")));
+    QVERIFY(
+        Load("/login?auto=" + QUrl::toPercentEncoding("/game/enter?serverid=3&skey=1003&uid=a")));
     QTRY_VERIFY_WITH_TIMEOUT(page_->url().path() == "/play/game", 10000);
     QVERIFY(page_->navigations.contains(base_ + "/game/enter?serverid=3&skey=1003&uid=a"));
   }
@@ -149,8 +153,10 @@ class DemoPagesTest : public QObject {
   void loginPassesThroughQqLookAlikes_data() {
     QTest::addColumn<QString>("which");
     QTest::addColumn<QString>("host");
-    QTest::newRow("oauth") << "1" << "graph.qq.com/oauth/login_jump";
-    QTest::newRow("xlogin") << "2" << "xui.ptlogin2.qq.com/cgi-bin/xlogin";
+    QTest::newRow("oauth") << "1"
+                           << "graph.qq.com/oauth/login_jump";
+    QTest::newRow("xlogin") << "2"
+                            << "xui.ptlogin2.qq.com/cgi-bin/xlogin";
   }
   void loginPassesThroughQqLookAlikes() {
     QFETCH(QString, which);
@@ -177,7 +183,8 @@ class DemoPagesTest : public QObject {
       result = value;
       done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 10000)) qWarning("script did not answer: %s", qPrintable(code));
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+      qWarning("script did not answer: %s", qPrintable(code));
     return result;
   }
 

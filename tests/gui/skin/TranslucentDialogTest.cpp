@@ -156,9 +156,9 @@ class TranslucentDialogTest : public QObject {
     QVERIFY(qAbs(qAlpha(half) - 128) <= 1);
     QVERIFY(qAbs(qRed(half) - 128) <= 1);
     QCOMPARE(s.pixel(kOpaqueBand), qRgba(0, 0, 255, 255));
-    QCOMPARE(s.pixel(5, 5), qRgba(255, 255, 0, 255));     // first widget
-    QCOMPARE(s.pixel(15, 15), qRgba(0, 255, 255, 255));   // the later one on top
-    QCOMPARE(s.pixel(35, 35), qRgba(0, 0, 0, 0));          // the hidden one is not drawn
+    QCOMPARE(s.pixel(5, 5), qRgba(255, 255, 0, 255));    // first widget
+    QCOMPARE(s.pixel(15, 15), qRgba(0, 255, 255, 255));  // the later one on top
+    QCOMPARE(s.pixel(35, 35), qRgba(0, 0, 0, 0));        // the hidden one is not drawn
     over.Change(QColor(0, 0, 0));
     QCOMPARE(frame.GetSurface().pixel(15, 15), qRgba(0, 0, 0, 255));
   }
@@ -168,7 +168,8 @@ class TranslucentDialogTest : public QObject {
     QVERIFY(frame.Create());
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    const QPoint centred(work.left() + (work.width() - 400) / 2, work.top() + (work.height() - 300) / 2);
+    const QPoint centred(work.left() + (work.width() - 400) / 2,
+                         work.top() + (work.height() - 300) / 2);
     QCOMPARE(frame.geometry(), QRect(centred, QSize(400, 300)));
     CStandardDialog* inner = frame.GetInnerDialog();
     QVERIFY(inner);
@@ -243,7 +244,8 @@ class TranslucentDialogTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Near(ScreenPixel(origin + kOpaqueBand), QColor(0, 0, 255)), 10000);
     QTRY_VERIFY2_WITH_TIMEOUT(Near(ScreenPixel(origin + kHalfBand), cutHalf),
                               qPrintable(Describe(ScreenPixel(origin + kHalfBand))), 10000);
-    QVERIFY2(Near(ScreenPixel(faintPoint), kBackground), qPrintable(Describe(ScreenPixel(faintPoint))));
+    QVERIFY2(Near(ScreenPixel(faintPoint), kBackground),
+             qPrintable(Describe(ScreenPixel(faintPoint))));
     QVERIFY2(Near(ScreenPixel(origin + kClearBand), kBackground),
              qPrintable(Describe(ScreenPixel(origin + kClearBand))));
 
@@ -258,7 +260,8 @@ class TranslucentDialogTest : public QObject {
     compositor.waitForFinished(5000);
     QTRY_VERIFY2_WITH_TIMEOUT(Near(ScreenPixel(origin + kHalfBand), cutHalf),
                               qPrintable(Describe(ScreenPixel(origin + kHalfBand))), 10000);
-    QVERIFY2(Near(ScreenPixel(faintPoint), kBackground), qPrintable(Describe(ScreenPixel(faintPoint))));
+    QVERIFY2(Near(ScreenPixel(faintPoint), kBackground),
+             qPrintable(Describe(ScreenPixel(faintPoint))));
     frame.close();
   }
 
@@ -282,13 +285,15 @@ class TranslucentDialogTest : public QObject {
 
     // Alpha 0 of the artwork: the window below gets the click.
     const QPoint clear = origin + kClearBand;
-    QVERIFY(Xdotool({"mousemove", QString::number(clear.x()), QString::number(clear.y()), "click", "1"}));
+    QVERIFY(Xdotool(
+        {"mousemove", QString::number(clear.x()), QString::number(clear.y()), "click", "1"}));
     QTRY_COMPARE(background.presses, 1);
     QCOMPARE(framePresses.presses, 0);
 
     // The inner dialog's child takes its own clicks.
     const QPoint child = origin + QPoint(340, 265);
-    QVERIFY(Xdotool({"mousemove", QString::number(child.x()), QString::number(child.y()), "click", "1"}));
+    QVERIFY(Xdotool(
+        {"mousemove", QString::number(child.x()), QString::number(child.y()), "click", "1"}));
     QTRY_COMPARE(innerClicks.count(), 1);
     QCOMPARE(framePresses.presses, 0);
 
@@ -300,8 +305,8 @@ class TranslucentDialogTest : public QObject {
     QTRY_COMPARE(frame.face->presses, 1);
     QCOMPARE(framePresses.presses, 0);
     const QPoint black = origin + kBlackOfFace;
-    QVERIFY(Xdotool({"mousemove", QString::number(black.x()), QString::number(black.y()),
-                     "click", "1"}));
+    QVERIFY(Xdotool(
+        {"mousemove", QString::number(black.x()), QString::number(black.y()), "click", "1"}));
     QTRY_COMPARE(framePresses.presses, 1);
     QCOMPARE(frame.face->presses, 1);
     QVERIFY(Near(ScreenPixel(black), QColor(0, 0, 255)));  // the frame's artwork shows
@@ -311,8 +316,8 @@ class TranslucentDialogTest : public QObject {
     // Artwork under the inner dialog's empty area: the frame gets the press and drags the pair.
     const QPoint opaque = origin + kOpaqueBand;
     const QPoint to = opaque + QPoint(-40, -30);
-    QVERIFY(Xdotool({"mousemove", QString::number(opaque.x()), QString::number(opaque.y()),
-                     "mousedown", "1"}));
+    QVERIFY(Xdotool(
+        {"mousemove", QString::number(opaque.x()), QString::number(opaque.y()), "mousedown", "1"}));
     QTRY_COMPARE(framePresses.presses, 1);
     QVERIFY(Xdotool({"mousemove", QString::number(to.x()), QString::number(to.y())}));
     QTRY_COMPARE(frame.pos(), origin + QPoint(-40, -30));
@@ -322,8 +327,8 @@ class TranslucentDialogTest : public QObject {
 
     // Dragged past the left edge of the work area: held on it.
     const QPoint start = frame.pos() + kOpaqueBand;
-    QVERIFY(Xdotool({"mousemove", QString::number(start.x()), QString::number(start.y()),
-                     "mousedown", "1"}));
+    QVERIFY(Xdotool(
+        {"mousemove", QString::number(start.x()), QString::number(start.y()), "mousedown", "1"}));
     QTRY_COMPARE(framePresses.presses, 2);
     QVERIFY(Xdotool({"mousemove", QString::number(work.left() + 5), QString::number(start.y())}));
     QTRY_COMPARE(frame.pos().x(), work.left());
@@ -338,7 +343,8 @@ class TranslucentDialogTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     CStandardDialog* inner = frame.GetInnerDialog();
     bool frameVisibleWhenInnerFinished = true;
-    connect(inner, &QDialog::finished, this, [&] { frameVisibleWhenInnerFinished = frame.isVisible(); });
+    connect(inner, &QDialog::finished, this,
+            [&] { frameVisibleWhenInnerFinished = frame.isVisible(); });
     QSignalSpy frameFinished(&frame, &QDialog::finished);
     inner->OnCancel();
     QCOMPARE(frameFinished.count(), 1);

@@ -95,11 +95,14 @@ class EchoSocketServer {
     const std::size_t end = request.find("\r\n", at);
     const std::string key = request.substr(at + name.size(), end - at - name.size());
     const QByteArray accept =
-        QCryptographicHash::hash(QByteArray::fromStdString(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11"),
-                                 QCryptographicHash::Sha1)
+        QCryptographicHash::hash(
+            QByteArray::fromStdString(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11"),
+            QCryptographicHash::Sha1)
             .toBase64();
-    SendAll(fd, "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                "Sec-WebSocket-Accept: " + accept.toStdString() + "\r\n\r\n");
+    SendAll(fd,
+            "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Accept: " +
+                accept.toStdString() + "\r\n\r\n");
     for (;;) {
       unsigned char head[2];
       if (!ReadExactly(fd, head, 2)) return;
@@ -115,8 +118,10 @@ class EchoSocketServer {
       unsigned char mask[4] = {0, 0, 0, 0};
       if ((head[1] & 0x80) != 0 && !ReadExactly(fd, mask, 4)) return;
       std::string payload(length, '\0');
-      if (length > 0 && !ReadExactly(fd, reinterpret_cast<unsigned char*>(payload.data()), length)) return;
-      for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(payload[i] ^ mask[i % 4]);
+      if (length > 0 && !ReadExactly(fd, reinterpret_cast<unsigned char*>(payload.data()), length))
+        return;
+      for (std::size_t i = 0; i < payload.size(); ++i)
+        payload[i] = static_cast<char>(payload[i] ^ mask[i % 4]);
       if (opcode == 0x8) return;
       if (opcode != 0x1) continue;
       std::string frame;
@@ -212,12 +217,13 @@ window.fetchAsset = function () {
     server.Get("/events", [this](const httplib::Request&, httplib::Response& res) {
       ++streams;
       res.set_header("Cache-Control", "no-store");
-      res.set_chunked_content_provider("text/event-stream", [this](std::size_t, httplib::DataSink& sink) {
-        if (stopping) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const std::string tick = "data: tick\n\n";
-        return sink.write(tick.data(), tick.size());
-      });
+      res.set_chunked_content_provider(
+          "text/event-stream", [this](std::size_t, httplib::DataSink& sink) {
+            if (stopping) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const std::string tick = "data: tick\n\n";
+            return sink.write(tick.data(), tick.size());
+          });
     });
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
@@ -227,7 +233,9 @@ window.fetchAsset = function () {
     server.stop();
     thread.join();
   }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port) + path;
+  }
   std::atomic<int> assetHits{0};
   std::atomic<int> streams{0};
   std::atomic<int> slowChunks{0};
@@ -254,8 +262,11 @@ class CachePurgeTest : public QObject {
     view.resize(640, 400);
     view.show();
     page->load(QUrl(QString::fromStdString(site.Url("/game"))));
-    QTRY_VERIFY_WITH_TIMEOUT(EvalJs(page, "window.stored === 'yes' && window.ticks > 2 && "
-                                          "window.socket.readyState === 1").toBool(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(EvalJs(page,
+                                    "window.stored === 'yes' && window.ticks > 2 && "
+                                    "window.socket.readyState === 1")
+                                 .toBool(),
+                             30000);
     QCOMPARE(site.assetHits.load(), 1);
     // From the cache while it is kept.
     EvalJs(page, "fetchAsset(); 1");
@@ -274,7 +285,8 @@ class CachePurgeTest : public QObject {
       EvalJs(page, QStringLiteral("socket.send('after %1'); 1").arg(i));
       QTRY_COMPARE_WITH_TIMEOUT(EvalJs(page, "window.echoes.length").toInt(), i + 1, 20000);
     }
-    QCOMPARE(EvalJs(page, "window.echoes.join('|')").toString(), QStringLiteral("after 0|after 1|after 2"));
+    QCOMPARE(EvalJs(page, "window.echoes.join('|')").toString(),
+             QStringLiteral("after 0|after 1|after 2"));
     QCOMPARE(EvalJs(page, "window.socketClosed").toBool(), false);
     // The same connections, not new ones.
     QCOMPARE(echo.connections.load(), 1);
@@ -291,7 +303,8 @@ class CachePurgeTest : public QObject {
     QCOMPARE(site.assetHits.load(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(EvalJs(page, "window.slowLength").toInt(), 20000, 20000);
     EvalJs(page, "readBack(); 1");
-    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(page, "window.readValue").toString(), QStringLiteral("level 42"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(page, "window.readValue").toString(),
+                              QStringLiteral("level 42"), 20000);
     // The stream is still live at the end.
     const int later = EvalJs(page, "window.ticks").toInt();
     QTRY_VERIFY_WITH_TIMEOUT(EvalJs(page, "window.ticks").toInt() > later, 20000);

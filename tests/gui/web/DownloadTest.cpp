@@ -30,7 +30,8 @@ class DownloadTest : public QObject {
     server->Raw("/dot2", "export PATH=/evil", "application/octet-stream",
                 {{"Content-Disposition", "attachment; filename*=UTF-8''..%2F..%2F.bash_profile"}});
     std::string frames;
-    for (int i = 0; i < 14; ++i) frames += "<iframe src='/update.bin?n=" + std::to_string(i) + "'></iframe>";
+    for (int i = 0; i < 14; ++i)
+      frames += "<iframe src='/update.bin?n=" + std::to_string(i) + "'></iframe>";
     server->Page("/downloads", "<!DOCTYPE html><html><body>" + frames + "</body></html>");
     host = ShownHost(QStringLiteral("游戏"));
     QVERIFY(host != nullptr);
@@ -59,17 +60,19 @@ class DownloadTest : public QObject {
     QTemporaryDir target;
     SaveAnswers save;
     QPointer<QWebEngineDownloadRequest> last;
-    QMetaObject::Connection watch = connect(LauncherProfile(), &QWebEngineProfile::downloadRequested,
-                                            this, [&last](QWebEngineDownloadRequest* d) { last = d; });
+    QMetaObject::Connection watch =
+        connect(LauncherProfile(), &QWebEngineProfile::downloadRequested, this,
+                [&last](QWebEngineDownloadRequest* d) { last = d; });
     auto browser = Start("/plain");
 
     save.answer = target.filePath(QStringLiteral("chosen.bin")).toStdString();
     browser->Navigate(server->Url("/update.bin"));
     QTRY_COMPARE_WITH_TIMEOUT(save.seen.size(), std::size_t{1}, 20000);
-    QVERIFY(QString::fromStdString(save.seen[0].suggestedPath).endsWith(QStringLiteral("/update.bin")));
+    QVERIFY(
+        QString::fromStdString(save.seen[0].suggestedPath).endsWith(QStringLiteral("/update.bin")));
     QCOMPARE(static_cast<QWidget*>(save.seen[0].owner), host.get());
-    QTRY_VERIFY_WITH_TIMEOUT(!last.isNull() && last->state() == QWebEngineDownloadRequest::DownloadCompleted,
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !last.isNull() && last->state() == QWebEngineDownloadRequest::DownloadCompleted, 20000);
     QFile saved(target.filePath(QStringLiteral("chosen.bin")));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray("PAYLOAD-BYTES"));
@@ -141,7 +144,10 @@ class DownloadTest : public QObject {
       ~Restore() {
         QDir::setCurrent(working);
         qputenv("HOME", home);
-        if (config.isNull()) qunsetenv("XDG_CONFIG_HOME"); else qputenv("XDG_CONFIG_HOME", config);
+        if (config.isNull())
+          qunsetenv("XDG_CONFIG_HOME");
+        else
+          qputenv("XDG_CONFIG_HOME", config);
       }
     } restore;
     qputenv("HOME", QFile::encodeName(home.path()));
@@ -153,7 +159,8 @@ class DownloadTest : public QObject {
     auto offered = [&]() -> QString {
       const std::size_t before = save.seen.size();
       browser->Navigate(server->Url("/update.bin"));
-      if (!QTest::qWaitFor([&] { return save.seen.size() > before; }, 20000)) return QStringLiteral("(not asked)");
+      if (!QTest::qWaitFor([&] { return save.seen.size() > before; }, 20000))
+        return QStringLiteral("(not asked)");
       return QFileInfo(QString::fromStdString(save.seen.back().suggestedPath)).absolutePath();
     };
     const QString homeFolder = QFileInfo(home.path()).canonicalFilePath();
@@ -170,7 +177,8 @@ class DownloadTest : public QObject {
     const QString namingWorking = offered();
 
     QCOMPARE(QFileInfo(withoutDownloads).canonicalFilePath(), homeFolder);
-    QCOMPARE(QFileInfo(withDownloads).canonicalFilePath(), homeFolder + QStringLiteral("/Downloads"));
+    QCOMPARE(QFileInfo(withDownloads).canonicalFilePath(),
+             homeFolder + QStringLiteral("/Downloads"));
     QCOMPARE(QFileInfo(namingWorking).canonicalFilePath(), homeFolder);
   }
 

@@ -160,7 +160,8 @@ class ExternalBridgeTest : public QObject {
     PageArg one;
     one.kind = PageArg::Kind::String;
     one.text = "1";
-    QCOMPARE(external.Invoke(dispId, std::vector<PageArg>(static_cast<std::size_t>(argCount), one)), result);
+    QCOMPARE(external.Invoke(dispId, std::vector<PageArg>(static_cast<std::size_t>(argCount), one)),
+             result);
     QCOMPARE(game.calls.size(), recorded.isEmpty() ? std::size_t{0} : std::size_t{1});
     if (!recorded.isEmpty()) QCOMPARE(QString::fromStdString(game.calls[0].what), recorded);
     QCOMPARE(external.GetIDsOfNames("jscallclient"), 0);
@@ -175,7 +176,8 @@ class ExternalBridgeTest : public QObject {
 
     const std::vector<RecordingGameWindow::Call>& calls = game.calls;
     QCOMPARE(calls.size(), std::size_t{11});
-    // The inline script at the very top ran before the channel existed: queued, then delivered first.
+    // The inline script at the very top ran before the channel existed: queued, then delivered
+    // first.
     QCOMPARE(QString::fromStdString(calls[0].what), QStringLiteral("command"));
     ExpectArg(calls[0].args.at(1), Kind::String, "early");
 
@@ -244,10 +246,11 @@ class ExternalBridgeTest : public QObject {
   void hostWithoutExternalThrowsInThePage() {
     auto browser = StartHost(nullptr, "/probe");
     QWebEnginePage* page = browser->view()->page();
-    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(page, "window.outcomes && window.outcomes.join(',')").toString(),
-                              QStringLiteral("JsCallClient:TypeError,getGsName:TypeError,"
-                                             "getNewMsg:TypeError,Is360Game:TypeError"),
-                              20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        EvalJs(page, "window.outcomes && window.outcomes.join(',')").toString(),
+        QStringLiteral("JsCallClient:TypeError,getGsName:TypeError,"
+                       "getNewMsg:TypeError,Is360Game:TypeError"),
+        20000);
     QVERIFY(game.calls.empty());
   }
 
@@ -255,9 +258,9 @@ class ExternalBridgeTest : public QObject {
     currentGame.game = nullptr;
     auto browser = StartHost(&external, "/probe");
     QWebEnginePage* page = browser->view()->page();
-    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(page, "window.outcomes && window.outcomes.join(',')").toString(),
-                              QStringLiteral("JsCallClient:ok,getGsName:ok,getNewMsg:ok,Is360Game:ok"),
-                              20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        EvalJs(page, "window.outcomes && window.outcomes.join(',')").toString(),
+        QStringLiteral("JsCallClient:ok,getGsName:ok,getNewMsg:ok,Is360Game:ok"), 20000);
     // Once delivered (a later call arrives after them), the calls had nobody to act on.
     currentGame.game = &game;
     EvalJs(page, "window.external.Is360Game(); 1");
@@ -283,7 +286,8 @@ class ExternalBridgeTest : public QObject {
     browser->SetExternal(&external);
     browser->ConnectUiController();
     nested.page = browser->view()->page();
-    nested.bridge = browser->view()->page()->webChannel()->registeredObjects().value(bridgenames::kBridgeObject);
+    nested.bridge = browser->view()->page()->webChannel()->registeredObjects().value(
+        bridgenames::kBridgeObject);
     QVERIFY(nested.bridge != nullptr);
     browser->Navigate(server->Url("/two"));
     QTRY_COMPARE_WITH_TIMEOUT(nested.calls.size(), std::size_t{3}, 20000);
@@ -311,9 +315,9 @@ class ExternalBridgeTest : public QObject {
     // Connecting again replaces the bridge rather than doubling it.
     QVERIFY(browser->ConnectUiController());
     browser->Navigate(server->Url("/calls"));
-    QTRY_VERIFY_WITH_TIMEOUT(!game.calls.empty() && game.calls.back().what == "relayout" &&
-                                 game.calls.size() == 15,
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !game.calls.empty() && game.calls.back().what == "relayout" && game.calls.size() == 15,
+        20000);
   }
 
   // The page comes back from its renderer's death with its bridge, in the top document and in
@@ -322,14 +326,16 @@ class ExternalBridgeTest : public QObject {
     for (int round = 0; round < 20; ++round) {
       game.calls.clear();
       auto browser = StartHost(&external, "/frames");
-      QTRY_VERIFY2_WITH_TIMEOUT(game.calls.size() == 3, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(Tags())),
+      QTRY_VERIFY2_WITH_TIMEOUT(game.calls.size() == 3,
+                                qPrintable(QStringLiteral("round %1: %2").arg(round).arg(Tags())),
                                 20000);
       QSignalSpy gone(browser.get(), &CWebBrowser::RenderProcessGone);
       const qint64 pid = browser->view()->page()->renderProcessPid();
       QVERIFY(pid > 0);
       QCOMPARE(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
       QVERIFY(gone.wait(20000));
-      QTRY_VERIFY2_WITH_TIMEOUT(game.calls.size() == 6, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(Tags())),
+      QTRY_VERIFY2_WITH_TIMEOUT(game.calls.size() == 6,
+                                qPrintable(QStringLiteral("round %1: %2").arg(round).arg(Tags())),
                                 20000);
     }
   }

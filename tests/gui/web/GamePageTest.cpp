@@ -15,8 +15,13 @@ namespace {
 QByteArray SilentWav() {
   const int samples = 1600;
   QByteArray wav;
-  auto put32 = [&wav](quint32 v) { for (int i = 0; i < 4; ++i) wav.append(char((v >> (8 * i)) & 0xFF)); };
-  auto put16 = [&wav](quint16 v) { wav.append(char(v & 0xFF)); wav.append(char(v >> 8)); };
+  auto put32 = [&wav](quint32 v) {
+    for (int i = 0; i < 4; ++i) wav.append(char((v >> (8 * i)) & 0xFF));
+  };
+  auto put16 = [&wav](quint16 v) {
+    wav.append(char(v & 0xFF));
+    wav.append(char(v >> 8));
+  };
   wav.append("RIFF");
   put32(36 + samples);
   wav.append("WAVEfmt ");
@@ -103,13 +108,17 @@ class GamePageTest : public QObject {
   void soundStartsWithTheGamePageOnly() {
     auto game = Start(true);
     QWebEnginePage* page = game->view()->page();
-    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(page, "window.audio").toString(), QStringLiteral("playing"), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(page, "contextState()").toString(), QStringLiteral("running"), 20000);
-    // Any other page of the program (the login page, a pop-up) waits for the player, as a browser does.
+    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(page, "window.audio").toString(), QStringLiteral("playing"),
+                              20000);
+    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(page, "contextState()").toString(), QStringLiteral("running"),
+                              20000);
+    // Any other page of the program (the login page, a pop-up) waits for the player, as a browser
+    // does.
     auto other = Start(false);
     QTRY_COMPARE_WITH_TIMEOUT(EvalJs(other->view()->page(), "window.audio").toString(),
                               QStringLiteral("NotAllowedError"), 20000);
-    QCOMPARE(EvalJs(other->view()->page(), "contextState()").toString(), QStringLiteral("suspended"));
+    QCOMPARE(EvalJs(other->view()->page(), "contextState()").toString(),
+             QStringLiteral("suspended"));
   }
 
   void pointerLockAndClipboardFollowTheClickInTheGameOnly() {
@@ -121,13 +130,17 @@ class GamePageTest : public QObject {
     game->view()->setFocus();
     QTRY_VERIFY(game->view()->focusProxy()->hasFocus());
     // The advertisement's tries on load reach nothing.
-    QTRY_VERIFY_WITH_TIMEOUT(EvalJs(page, "window.adResults.join(',')").toString().contains("loaded:"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        EvalJs(page, "window.adResults.join(',')").toString().contains("loaded:"), 20000);
     const QString onLoad = EvalJs(page, "window.adResults.join(',')").toString();
     QVERIFY2(onLoad.contains("loaded:false:NotAllowedError"), qPrintable(onLoad));
     QCOMPARE(QGuiApplication::clipboard()->text(), QString());
-    QVERIFY(ClickPageUntil(game.get(), QPoint(100, 100), [&] { return EvalJs(page, "window.locked === true").toBool(); }));
-    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(page, "window.copied").toString(), QStringLiteral("ok"), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("invite-123"), 20000);
+    QVERIFY(ClickPageUntil(game.get(), QPoint(100, 100),
+                           [&] { return EvalJs(page, "window.locked === true").toBool(); }));
+    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(page, "window.copied").toString(), QStringLiteral("ok"),
+                              20000);
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("invite-123"),
+                              20000);
     // Escape gives the mouse back.
     QTest::keyClick(game->view()->focusProxy(), Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(EvalJs(page, "window.locked === false").toBool(), 20000);
@@ -140,7 +153,8 @@ class GamePageTest : public QObject {
     QVERIFY2(results.contains("copy:NotAllowedError"), qPrintable(results));
     // The engine grants the mouse to the page as a whole; a frame of another site gives it back
     // at once, and the game never holds it meanwhile.
-    QTRY_VERIFY_WITH_TIMEOUT(EvalJs(page, "window.adResults.join(',')").toString().contains("lock:"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        EvalJs(page, "window.adResults.join(',')").toString().contains("lock:"), 20000);
     const QString lockResults = EvalJs(page, "window.adResults.join(',')").toString();
     QVERIFY2(!lockResults.contains("lock:true"), qPrintable(lockResults));
     QTRY_VERIFY_WITH_TIMEOUT(EvalJs(page, "document.pointerLockElement === null").toBool(), 20000);

@@ -101,11 +101,14 @@ class HostileFrameTest : public QObject {
         "  if (e.data === 'game:listening') { gameListens = true; sentinel(); }"
         "  if (e.data === 'ad:done' || e.data === 'reloads:done' || e.data === 'asked') {"
         "    window.adState = e.data; sentinel(); } });</script>";
-    server->Page("/portal", "<!DOCTYPE html><html><head><title>龙域传说</title></head><body style='margin:0'>" +
-                                relayTop + "<iframe id='ad' src='" + ad +
-                                "' style='border:0;width:400px;height:300px'></iframe>"
-                                "<iframe id='game' src='/play/game/frame?sid=12'></iframe>"
-                                "<iframe src='" + ad2 + "'></iframe></body></html>");
+    server->Page(
+        "/portal",
+        "<!DOCTYPE html><html><head><title>龙域传说</title></head><body style='margin:0'>" +
+            relayTop + "<iframe id='ad' src='" + ad +
+            "' style='border:0;width:400px;height:300px'></iframe>"
+            "<iframe id='game' src='/play/game/frame?sid=12'></iframe>"
+            "<iframe src='" +
+            ad2 + "'></iframe></body></html>");
     server->Page("/play/game/frame", kGameFrame);
     server->Page("/ads/ad", kAdFrame);
     server->Page("/ads/ad2", "<html><body>ad two</body></html>");
@@ -114,16 +117,21 @@ class HostileFrameTest : public QObject {
     server->Page("/ads/prompt", kPromptingAd);
     server->Page("/popup", "<html><body>popup</body></html>");
     server->Page("/ads/knock", kKnockingTop);
-    server->Page("/to-knock", "<!DOCTYPE html><html><body style='margin:0'><div style='width:400px;height:300px' "
-                              "onclick=\"location.href='" + server->Url("/ads/knock", "localhost") +
-                              "'\"></div></body></html>");
+    server->Page(
+        "/to-knock",
+        "<!DOCTYPE html><html><body style='margin:0'><div style='width:400px;height:300px' "
+        "onclick=\"location.href='" +
+            server->Url("/ads/knock", "localhost") + "'\"></div></body></html>");
     server->Page("/play/game/top", kGameTop);
-    server->Page("/reloads", "<!DOCTYPE html><html><body>" + relayTop + "<iframe id='game' src='/play/game/frame'>"
-                             "</iframe><iframe src='" + server->Url("/ads/reload", "localhost") +
-                             "'></iframe></body></html>");
-    server->Page("/asks", "<!DOCTYPE html><html><head><title>龙域传说</title></head><body>" + relayTop +
-                          "<iframe id='game' src='/play/game/frame'></iframe><iframe src='" +
-                          server->Url("/ads/prompt", "localhost") + "'></iframe></body></html>");
+    server->Page("/reloads", "<!DOCTYPE html><html><body>" + relayTop +
+                                 "<iframe id='game' src='/play/game/frame'>"
+                                 "</iframe><iframe src='" +
+                                 server->Url("/ads/reload", "localhost") +
+                                 "'></iframe></body></html>");
+    server->Page("/asks",
+                 "<!DOCTYPE html><html><head><title>龙域传说</title></head><body>" + relayTop +
+                     "<iframe id='game' src='/play/game/frame'></iframe><iframe src='" +
+                     server->Url("/ads/prompt", "localhost") + "'></iframe></body></html>");
     host = ShownHost();
     QVERIFY(host != nullptr);
   }
@@ -147,9 +155,11 @@ class HostileFrameTest : public QObject {
     auto browser = Start("/portal", {});
     QSignalSpy complete(browser.get(), &CWebBrowser::DocumentComplete);
     // The game frame's sentinel comes after every attempt of the advertisement.
-    QTRY_VERIFY2_WITH_TIMEOUT(game.calls.size() == 1, qPrintable(PortalState(browser.get())), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(game.calls.size() == 1, qPrintable(PortalState(browser.get())),
+                              30000);
     QCOMPARE(QString::fromStdString(game.calls[0].args.at(1).text), QStringLiteral("game"));
-    QCOMPARE(EvalJs(browser->view()->page(), "window.adState").toString(), QStringLiteral("ad:done"));
+    QCOMPARE(EvalJs(browser->view()->page(), "window.adState").toString(),
+             QStringLiteral("ad:done"));
     QVERIFY(Popups().empty());
 
     // Neither the advertisement completing with the marker in its fragment nor a forged
@@ -158,11 +168,12 @@ class HostileFrameTest : public QObject {
     QStringList gameDocuments;
     for (const QList<QVariant>& event : complete) {
       const std::string url = event.at(0).toString().toStdString();
-      if (game::ClassifyCompletedPage(url, kGameMarker, event.at(1).toBool(), event.at(3).toBool()) ==
-          game::CompletedPage::Game)
+      if (game::ClassifyCompletedPage(url, kGameMarker, event.at(1).toBool(),
+                                      event.at(3).toBool()) == game::CompletedPage::Game)
         gameDocuments << event.at(0).toString();
     }
-    QCOMPARE(gameDocuments, QStringList{QString::fromStdString(server->Url("/play/game/frame?sid=12"))});
+    QCOMPARE(gameDocuments,
+             QStringList{QString::fromStdString(server->Url("/play/game/frame?sid=12"))});
 
     // The player clicks the advertisement and it takes the top document to its own site: the
     // page there is not the game's and reaches nothing either.
@@ -170,9 +181,12 @@ class HostileFrameTest : public QObject {
     QSignalSpy refused(bridge, SIGNAL(callsRefused(QString)));
     // Clicking stops once the new document is asked for: a click while it loads would start the
     // load again, and on a busy machine that could go on for ever.
-    QVERIFY(ClickPageUntil(browser.get(), QPoint(50, 50), [&] { return server->Hits("/ads/landing") > 0; }));
-    QTRY_VERIFY_WITH_TIMEOUT(!refused.isEmpty() && refused.last().at(0).toString().contains("/ads/landing"), 30000);
-    QCOMPARE(browser->view()->page()->url().path(), QStringLiteral("/play/game/x"));  // its pushState
+    QVERIFY(ClickPageUntil(browser.get(), QPoint(50, 50),
+                           [&] { return server->Hits("/ads/landing") > 0; }));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !refused.isEmpty() && refused.last().at(0).toString().contains("/ads/landing"), 30000);
+    QCOMPARE(browser->view()->page()->url().path(),
+             QStringLiteral("/play/game/x"));  // its pushState
     QCOMPARE(game.calls.size(), std::size_t{1});
     // The program loads the game again: its document is trusted from its first call.
     browser->Navigate(server->Url("/play/game/top"));
@@ -187,8 +201,10 @@ class HostileFrameTest : public QObject {
     auto browser = Start("/to-knock", {});
     QObject* bridge = Bridge(browser.get());
     QSignalSpy refused(bridge, SIGNAL(callsRefused(QString)));
-    QVERIFY(ClickPageUntil(browser.get(), QPoint(50, 50), [&] { return server->Hits("/ads/knock") > 0; }));
-    QTRY_VERIFY_WITH_TIMEOUT(!refused.isEmpty() && refused.last().at(0).toString().contains("/ads/knock"), 30000);
+    QVERIFY(ClickPageUntil(browser.get(), QPoint(50, 50),
+                           [&] { return server->Hits("/ads/knock") > 0; }));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !refused.isEmpty() && refused.last().at(0).toString().contains("/ads/knock"), 30000);
 
     server->Hold("/play/game/top");
     browser->Navigate(server->Url("/play/game/top"));
@@ -213,8 +229,9 @@ class HostileFrameTest : public QObject {
       for (const auto& call : game.calls) seen << QString::fromStdString(call.args.at(1).text);
       return seen;
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(tags().contains("method") && tags().contains("event") && tags().contains("game"),
-                              qPrintable(tags().join(',') + " " + PortalState(browser.get())), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        tags().contains("method") && tags().contains("event") && tags().contains("game"),
+        qPrintable(tags().join(',') + " " + PortalState(browser.get())), 30000);
     QVERIFY(!tags().contains("raw"));  // without the page's secret nothing passes
   }
 
@@ -258,12 +275,14 @@ class HostileFrameTest : public QObject {
     return EvalJs(browser->view()->page(),
                   "'adState=' + String(window.adState) + ' game frame listens=' + gameListens +"
                   "' sentinel sent=' + sentinelSent + ' game frame external=' + (function () {"
-                  "  try { return typeof document.getElementById('game').contentWindow.external.JsCallClient; }"
+                  "  try { return typeof "
+                  "document.getElementById('game').contentWindow.external.JsCallClient; }"
                   "  catch (e) { return String(e); } })()")
         .toString();
   }
 
-  std::unique_ptr<CWebBrowserEx> Start(const std::string& path, const std::vector<std::string>& hosts) {
+  std::unique_ptr<CWebBrowserEx> Start(const std::string& path,
+                                       const std::vector<std::string>& hosts) {
     auto browser = std::make_unique<CWebBrowserEx>();
     HostedPageParams params;
     params.controlId = 170;
@@ -287,7 +306,8 @@ class HostileFrameTest : public QObject {
   }
 
   static QObject* Bridge(CWebBrowserEx* browser) {
-    return browser->view()->page()->webChannel()->registeredObjects().value(bridgenames::kBridgeObject);
+    return browser->view()->page()->webChannel()->registeredObjects().value(
+        bridgenames::kBridgeObject);
   }
 
   std::unique_ptr<TestHttpServer> server;

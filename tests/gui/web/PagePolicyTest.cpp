@@ -79,13 +79,15 @@ class PagePolicyTest : public QObject {
     const std::string game = server->Url(std::string(kGameMarker) + "/frame", "localhost");
     const std::string ad = server->Url("/ad/frame?forge", "localhost");
     const std::string same = server->Url("/same/frame");
-    server->Page("/portal", "<!DOCTYPE html><html><head><title>portal</title></head><body><script>"
-                            "addEventListener('message', function (e) {"
-                            "  if (typeof e.data !== 'string') return;"
-                            "  if (e.data.indexOf('refused:') === 0) window.adOutcome = e.data;"
-                            "  else (window.reports = window.reports || []).push(e.data); });</script>"
-                            "<iframe src='" + ad + "'></iframe><iframe src='" + same +
-                                "'></iframe><iframe src='" + game + "'></iframe></body></html>");
+    server->Page("/portal",
+                 "<!DOCTYPE html><html><head><title>portal</title></head><body><script>"
+                 "addEventListener('message', function (e) {"
+                 "  if (typeof e.data !== 'string') return;"
+                 "  if (e.data.indexOf('refused:') === 0) window.adOutcome = e.data;"
+                 "  else (window.reports = window.reports || []).push(e.data); });</script>"
+                 "<iframe src='" +
+                     ad + "'></iframe><iframe src='" + same + "'></iframe><iframe src='" + game +
+                     "'></iframe></body></html>");
     server->Page(std::string(kGameMarker) + "/frame", kCallerFrame);
     server->Page("/ad/frame", kCallerFrame);
     server->Page("/same/frame", kCallerFrame);
@@ -99,7 +101,9 @@ setInterval(function () { ++window.beats; }, 50);
 document.getElementById('pad').addEventListener('click', function () {
   if (window.onPlayerClick) window.onPlayerClick();
 });</script></body></html>)HTML");
-    server->Page("/popup", "<!DOCTYPE html><html><head><title>充值中心</title></head><body>pay</body></html>");
+    server->Page(
+        "/popup",
+        "<!DOCTYPE html><html><head><title>充值中心</title></head><body>pay</body></html>");
 
     server->Page("/ask", R"HTML(<!DOCTYPE html><html><head><title>商城</title></head><body><script>
 alert('hello');
@@ -108,9 +112,10 @@ window.refused = confirm('again?');
 window.prompted = prompt('name?', 'x');
 window.after = true;
 </script></body></html>)HTML");
-    server->Page("/loop", "<!DOCTYPE html><html><head><title>loop</title></head><body><script>"
-                          "for (var i = 0; i < 12; ++i) alert('spam ' + i); window.done = true;"
-                          "</script></body></html>");
+    server->Page("/loop",
+                 "<!DOCTYPE html><html><head><title>loop</title></head><body><script>"
+                 "for (var i = 0; i < 12; ++i) alert('spam ' + i); window.done = true;"
+                 "</script></body></html>");
 
     // Ordinary literals: the meta-object compiler reads "//" inside raw strings as a comment.
     server->Page("/schemes",
@@ -119,10 +124,13 @@ window.after = true;
                  " style='display:block;width:400px;height:200px'>click</a>"
                  "<iframe src='/navfile'></iframe><iframe src='/navmail'></iframe>"
                  "<iframe src='launchertest://frame'></iframe></body></html>");
-    server->Page("/navfile", "<html><body><script>location.href = 'file:///etc/hostname';</script></body></html>");
-    server->Page("/navmail", "<html><body><script>location.href = 'mailto:player@example.com';"
-                             "setTimeout(function () { location.href = 'smb://host/share'; }, 10);"
-                             "</script></body></html>");
+    server->Page(
+        "/navfile",
+        "<html><body><script>location.href = 'file:///etc/hostname';</script></body></html>");
+    server->Page("/navmail",
+                 "<html><body><script>location.href = 'mailto:player@example.com';"
+                 "setTimeout(function () { location.href = 'smb://host/share'; }, 10);"
+                 "</script></body></html>");
 
     server->Page("/permissions", R"HTML(<!DOCTYPE html><html><body><script>
 window.results = {};
@@ -160,8 +168,9 @@ navigator.mediaDevices.getDisplayMedia({video: true})
     auto browser = Start("/portal", {kGameMarker});
     QObject* bridge = Bridge(browser.get());
     QSignalSpy refused(bridge, SIGNAL(callsRefused(QString)));
-    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(browser->view()->page(), "String(window.adOutcome)").toString(),
-                              QStringLiteral("refused:TypeError"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        EvalJs(browser->view()->page(), "String(window.adOutcome)").toString(),
+        QStringLiteral("refused:TypeError"), 20000);
     QVERIFY(RefusedOrThrew(browser.get(), refused, "/ad/frame"));
     QTRY_COMPARE_WITH_TIMEOUT(game.calls.size(), std::size_t{2}, 20000);
     QStringList callers;
@@ -176,8 +185,9 @@ navigator.mediaDevices.getDisplayMedia({video: true})
     auto browser = Start("/portal", {""});
     QObject* bridge = Bridge(browser.get());
     QSignalSpy refused(bridge, SIGNAL(callsRefused(QString)));
-    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(browser->view()->page(), "String(window.adOutcome)").toString(),
-                              QStringLiteral("refused:TypeError"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        EvalJs(browser->view()->page(), "String(window.adOutcome)").toString(),
+        QStringLiteral("refused:TypeError"), 20000);
     QVERIFY(RefusedOrThrew(browser.get(), refused, "/ad/frame"));
     QVERIFY(RefusedOrThrew(browser.get(), refused, std::string(kGameMarker) + "/frame"));
     QTRY_COMPARE_WITH_TIMEOUT(game.calls.size(), std::size_t{1}, 20000);
@@ -203,7 +213,8 @@ navigator.mediaDevices.getDisplayMedia({video: true})
       if (event.at(1).toBool()) QCOMPARE(url, QString::fromStdString(server->Url("/portal")));
     }
     QVERIFY2(gameFrame != nullptr, qPrintable(addresses.join(' ')));
-    QVERIFY(addresses.filter("/ad/frame").size() == 1 && addresses.filter("/same/frame").size() == 1);
+    QVERIFY(addresses.filter("/ad/frame").size() == 1 &&
+            addresses.filter("/same/frame").size() == 1);
 
     CWebPage page;
     QVERIFY(page.AttachDocument(gameFrame));
@@ -215,7 +226,8 @@ navigator.mediaDevices.getDisplayMedia({video: true})
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), std::size_t{3}, 20000);
     QVERIFY(outcomes[0].ok);
     QCOMPARE(outcomes[0].value.toString(),
-             QStringLiteral("localhost:%1:x,y").arg(QUrl(QString::fromStdString(server->Url("/"))).port()));
+             QStringLiteral("localhost:%1:x,y")
+                 .arg(QUrl(QString::fromStdString(server->Url("/"))).port()));
     QVERIFY(outcomes[1].missing);
     QVERIFY(QString::fromStdString(page.GetLastError()).startsWith("JSCall Error:\n"));
     QVERIFY(!outcomes[2].ok && outcomes[2].error.contains("boom"));
@@ -224,7 +236,8 @@ navigator.mediaDevices.getDisplayMedia({video: true})
   void newWindowsShareTheProfileAndCloseThemselves() {
     auto browser = Start("/opener", {});
     QWebEnginePage* page = browser->view()->page();
-    QTRY_VERIFY_WITH_TIMEOUT(EvalJs(page, "document.cookie").toString().contains("session=player7"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(EvalJs(page, "document.cookie").toString().contains("session=player7"),
+                             20000);
 
     // Without the player's gesture a page opens nothing.
     EvalJs(page, "window.open('/popup?script'); 1");
@@ -243,21 +256,27 @@ navigator.mediaDevices.getDisplayMedia({video: true})
     QTRY_VERIFY_WITH_TIMEOUT(scripted.isNull(), 20000);
 
     EvalJs(page, "document.getElementById('blank').click(); 1");
-    EvalJs(page, "window.onPlayerClick = function () { document.getElementById('blank').click(); }; 1");
+    EvalJs(page,
+           "window.onPlayerClick = function () { document.getElementById('blank').click(); }; 1");
     QCOMPARE(Popups().size(), std::size_t{0});
     QVERIFY(ClickPageUntil(browser.get(), QPoint(100, 100), [] { return Popups().size() == 1; }));
-    QTRY_VERIFY_WITH_TIMEOUT(Popups().front()->controller()->url().query() == QLatin1String("link"), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(EvalJs(Popups().front()->controller(), "document.cookie").toString().contains("session=player7"),
+    QTRY_VERIFY_WITH_TIMEOUT(Popups().front()->controller()->url().query() == QLatin1String("link"),
+                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(EvalJs(Popups().front()->controller(), "document.cookie")
+                                 .toString()
+                                 .contains("session=player7"),
                              20000);
     ClosePopups();
 
     // A page cannot flood the desktop with windows, and goes on running after trying.
-    EvalJs(page, "window.onPlayerClick = function () {"
-                 "  for (var i = 0; i < 500; ++i) window.open('/popup?n=' + i); }; 1");
+    EvalJs(page,
+           "window.onPlayerClick = function () {"
+           "  for (var i = 0; i < 500; ++i) window.open('/popup?n=' + i); }; 1");
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(ClickPageUntil(browser.get(), QPoint(100, 100),
-                           [] { return Popups().size() == pagerules::kMaxPopupWindows; }, 90000));
+    QVERIFY(ClickPageUntil(
+        browser.get(), QPoint(100, 100),
+        [] { return Popups().size() == pagerules::kMaxPopupWindows; }, 90000));
     for (int click = 0; click < 3; ++click) ClickPage(browser.get());
     qInfo() << "five windows after" << clock.elapsed() << "ms";
     QCOMPARE(CPopupWindow::OpenCount(), static_cast<int>(pagerules::kMaxPopupWindows));
@@ -299,10 +318,10 @@ navigator.mediaDevices.getDisplayMedia({video: true})
   void aFloodOfDialogsCanBeStopped() {
     MessageAnswers boxes;
     // Three alerts, the offer to stop (declined), three more, the offer again (taken).
-    boxes.answers = {platform::MessageBoxResult::Ok,     platform::MessageBoxResult::Ok,
-                     platform::MessageBoxResult::Ok,     platform::MessageBoxResult::Cancel,
-                     platform::MessageBoxResult::Ok,     platform::MessageBoxResult::Ok,
-                     platform::MessageBoxResult::Ok,     platform::MessageBoxResult::Ok};
+    boxes.answers = {platform::MessageBoxResult::Ok, platform::MessageBoxResult::Ok,
+                     platform::MessageBoxResult::Ok, platform::MessageBoxResult::Cancel,
+                     platform::MessageBoxResult::Ok, platform::MessageBoxResult::Ok,
+                     platform::MessageBoxResult::Ok, platform::MessageBoxResult::Ok};
     auto browser = Start("/loop", {});
     QWebEnginePage* page = browser->view()->page();
     QTRY_VERIFY_WITH_TIMEOUT(EvalJs(page, "window.done === true").toBool(), 20000);
@@ -331,13 +350,15 @@ navigator.mediaDevices.getDisplayMedia({video: true})
     bool clicked = false;
     for (int attempt = 0; attempt < 20 && !clicked; ++attempt) {
       QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 50));
-      clicked = QTest::qWaitFor([&] { return EvalJs(page, "window.clicked === true").toBool(); }, 1000);
+      clicked =
+          QTest::qWaitFor([&] { return EvalJs(page, "window.clicked === true").toBool(); }, 1000);
     }
     QVERIFY(clicked);
     EvalJs(page, "location.href = 'launchertest://script'; 1");
     // The frames have tried theirs once the page has loaded them.
     QTRY_VERIFY_WITH_TIMEOUT(server->Hits("/navmail") == 1 && server->Hits("/navfile") == 1, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(page, "document.readyState").toString(), QStringLiteral("complete"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(page, "document.readyState").toString(),
+                              QStringLiteral("complete"), 20000);
 
     // A page's run-time link stays http/https; an operator's program scheme opens.
     QVERIFY(!skin::OpenUrl("launchertest://page", skin::LinkOrigin::Page));
@@ -365,8 +386,10 @@ navigator.mediaDevices.getDisplayMedia({video: true})
     auto browser = Start("/schemes", {}, true);
     QWebEnginePage* page = browser->view()->page();
     // The frames' scripts try theirs by themselves: never a question.
-    QTRY_VERIFY_WITH_TIMEOUT(server->Hits("/navmail") == mails + 1 && server->Hits("/navfile") == files + 1, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(page, "document.readyState").toString(), QStringLiteral("complete"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        server->Hits("/navmail") == mails + 1 && server->Hits("/navfile") == files + 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(page, "document.readyState").toString(),
+                              QStringLiteral("complete"), 20000);
     EvalJs(page, "location.href = 'launchertest://script'; 1");
     QVERIFY(boxes.seen.empty());
     const auto opened = [this] {
@@ -375,7 +398,8 @@ navigator.mediaDevices.getDisplayMedia({video: true})
     };
     // The player's click asks, naming the program's scheme; 取消 opens nothing, 打开 opens it.
     QVERIFY(ClickPageUntil(browser.get(), QPoint(50, 50), [&] { return boxes.seen.size() == 1; }));
-    QCOMPARE(QString::fromStdString(boxes.seen[0].text), QStringLiteral("要打开外部程序 launchertest 吗？"));
+    QCOMPARE(QString::fromStdString(boxes.seen[0].text),
+             QStringLiteral("要打开外部程序 launchertest 吗？"));
     QCOMPARE(QString::fromStdString(boxes.seen[0].okText), QStringLiteral("打开"));
     QCOMPARE(QString::fromStdString(boxes.seen[0].cancelText), QStringLiteral("取消"));
     QVERIFY(ClickPageUntil(browser.get(), QPoint(50, 50), [&] { return boxes.seen.size() == 2; }));
@@ -386,10 +410,11 @@ navigator.mediaDevices.getDisplayMedia({video: true})
   void permissionsAreDeniedAtOnce() {
     auto browser = Start("/permissions", {});
     QWebEnginePage* page = browser->view()->page();
-    QTRY_COMPARE_WITH_TIMEOUT(
-        EvalJs(page, "['geo','notify','camera','screen'].filter(function (k) { return k in results; }).length")
-            .toInt(),
-        4, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(page,
+                                     "['geo','notify','camera','screen'].filter(function (k) { "
+                                     "return k in results; }).length")
+                                  .toInt(),
+                              4, 20000);
     const QVariantMap results = EvalJs(page, "results").toMap();
     QCOMPARE(results.value("notify").toString(), QStringLiteral("denied"));
     for (const char* key : {"geo", "camera", "screen"})
@@ -409,9 +434,11 @@ navigator.mediaDevices.getDisplayMedia({video: true})
       const qint64 pid = page()->renderProcessPid();
       QVERIFY(pid > 0);
       QCOMPARE(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
-      QVERIFY2(complete.wait(30000), qPrintable(QStringLiteral("no reload after death %1").arg(death)));
+      QVERIFY2(complete.wait(30000),
+               qPrintable(QStringLiteral("no reload after death %1").arg(death)));
       QCOMPARE(complete.last().at(0).toString(), QString::fromStdString(server->Url("/plain")));
-      QTRY_VERIFY_WITH_TIMEOUT(page()->renderProcessPid() > 0 && page()->renderProcessPid() != pid, 20000);
+      QTRY_VERIFY_WITH_TIMEOUT(page()->renderProcessPid() > 0 && page()->renderProcessPid() != pid,
+                               20000);
       QVERIFY(boxes.seen.empty());
     }
     complete.clear();
@@ -433,12 +460,15 @@ navigator.mediaDevices.getDisplayMedia({video: true})
         [&] {
           for (const QList<QVariant>& call : refused)
             if (call.at(0).toString().startsWith(address)) return true;
-          return EvalJs(browser->view()->page(), "(window.reports || []).join(' ')").toString().contains(threw);
+          return EvalJs(browser->view()->page(), "(window.reports || []).join(' ')")
+              .toString()
+              .contains(threw);
         },
         20000);
   }
 
-  std::unique_ptr<CWebBrowserEx> Start(const std::string& path, const std::vector<std::string>& markers,
+  std::unique_ptr<CWebBrowserEx> Start(const std::string& path,
+                                       const std::vector<std::string>& markers,
                                        bool gamePage = false) {
     auto browser = std::make_unique<CWebBrowserEx>();
     HostedPageParams params;
@@ -454,7 +484,8 @@ navigator.mediaDevices.getDisplayMedia({video: true})
   }
 
   static QObject* Bridge(CWebBrowserEx* browser) {
-    return browser->view()->page()->webChannel()->registeredObjects().value(bridgenames::kBridgeObject);
+    return browser->view()->page()->webChannel()->registeredObjects().value(
+        bridgenames::kBridgeObject);
   }
 
   QTemporaryDir bin;

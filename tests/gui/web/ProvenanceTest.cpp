@@ -32,10 +32,13 @@ window.addEventListener('message', function (e) {
 window.top.postMessage('game:listening', '*');
 </script></body></html>)HTML";
 
-// The portal: its game frame gets the sentinel once the advertisement is done and the frame listens.
+// The portal: its game frame gets the sentinel once the advertisement is done and the frame
+// listens.
 std::string Portal(const std::string& adSrc, const std::string& gameSrc) {
-  return "<!DOCTYPE html><html><head><title>龙域传说</title></head><body style='margin:0;background:#000'>"
-         "<script>var gameListens = false, adDone = " + std::string(adSrc.empty() ? "true" : "false") +
+  return "<!DOCTYPE html><html><head><title>龙域传说</title></head><body "
+         "style='margin:0;background:#000'>"
+         "<script>var gameListens = false, adDone = " +
+         std::string(adSrc.empty() ? "true" : "false") +
          ", sent = false;"
          "function sentinel() { if (!adDone || !gameListens || sent) return; sent = true;"
          "  document.getElementById('game').contentWindow.postMessage('sentinel', '*'); }"
@@ -43,8 +46,10 @@ std::string Portal(const std::string& adSrc, const std::string& gameSrc) {
          "  if (e.data === 'game:listening') { gameListens = true; sentinel(); }"
          "  if (e.data === 'ad:done') { adDone = true; sentinel(); } });</script>" +
          (adSrc.empty() ? std::string()
-                        : "<iframe id='ad' src='" + adSrc + "' style='border:0;width:400px;height:300px'></iframe>") +
-         "<iframe id='game' src='" + gameSrc + "' style='border:0;width:200px;height:100px'></iframe></body></html>";
+                        : "<iframe id='ad' src='" + adSrc +
+                              "' style='border:0;width:400px;height:300px'></iframe>") +
+         "<iframe id='game' src='" + gameSrc +
+         "' style='border:0;width:200px;height:100px'></iframe></body></html>";
 }
 
 // An advertisement's page that calls the client every way a page can, then says it is done.
@@ -77,16 +82,21 @@ for (var i = 0; i < parallel; ++i) next();
 const char kSchemePortal[] =
     "<!DOCTYPE html><html><head><title>龙域传说</title></head>"
     "<body style='margin:0;background:#101418;color:#ddd'>"
-    "<iframe id='ad' src='AD' style='position:absolute;left:0;top:0;width:300px;height:200px;border:0'></iframe>"
-    "<a id='yy' href='yychat://room/1' onclick='window.linkClicked = true' style='position:absolute;left:0;"
+    "<iframe id='ad' src='AD' "
+    "style='position:absolute;left:0;top:0;width:300px;height:200px;border:0'></iframe>"
+    "<a id='yy' href='yychat://room/1' onclick='window.linkClicked = true' "
+    "style='position:absolute;left:0;"
     "top:250px;width:300px;height:100px;display:block;background:#234'>进入语音房间</a>"
-    "<script>addEventListener('message', function (e) { if (e.data === 'ad:clicked') window.adClicked = true; });"
+    "<script>addEventListener('message', function (e) { if (e.data === 'ad:clicked') "
+    "window.adClicked = true; });"
     "</script></body></html>";
 
 const char kSchemeAd[] =
-    "<!DOCTYPE html><html><body style='margin:0'><div id='pad' style='width:300px;height:200px;background:#333'>"
+    "<!DOCTYPE html><html><body style='margin:0'><div id='pad' "
+    "style='width:300px;height:200px;background:#333'>"
     "</div><script>document.getElementById('pad').addEventListener('click', function () {"
-    "  window.top.postMessage('ad:clicked', '*'); location.href = 'yychat:' + '//room/1'; });</script>"
+    "  window.top.postMessage('ad:clicked', '*'); location.href = 'yychat:' + '//room/1'; "
+    "});</script>"
     "</body></html>";
 
 }  // namespace
@@ -113,16 +123,21 @@ class ProvenanceTest : public QObject {
     server->Page("/ads/query", "<script>location.href = '/ads/ad2.html?sid=9999';</script>");
     server->Page("/ads/ad2.html", AdCalling(""));
     server->Page("/ads/fragment", AdCalling("location.hash = '/hiddengame/?sid=1';"));
-    server->Page("/ads/pushstate", AdCalling("history.pushState(null, '', '/hiddengame/x?sid=2');"));
-    server->Page("/ads/nested", "<iframe src='" + server->Url("/hiddengame/ad.html?sid=3") + "'></iframe>");
+    server->Page("/ads/pushstate",
+                 AdCalling("history.pushState(null, '', '/hiddengame/x?sid=2');"));
+    server->Page("/ads/nested",
+                 "<iframe src='" + server->Url("/hiddengame/ad.html?sid=3") + "'></iframe>");
     for (const char* ad : {"path", "query", "fragment", "pushstate", "nested"}) {
       server->Page(std::string("/portal-ad-") + ad,
-                   Portal(server->Url(std::string("/ads/") + ad, "ads.localhost"), "/hiddengame/frame?sid=12"));
+                   Portal(server->Url(std::string("/ads/") + ad, "ads.localhost"),
+                          "/hiddengame/frame?sid=12"));
     }
     server->Page("/ads/flood-ad", kFloodingAd);
-    server->Page("/portal-flood", Portal(server->Url("/ads/flood-ad", "ads.localhost"), "/hiddengame/frame?sid=12"));
+    server->Page("/portal-flood",
+                 Portal(server->Url("/ads/flood-ad", "ads.localhost"), "/hiddengame/frame?sid=12"));
     for (int i = 0; i < 4300; ++i)
-      server->Page("/ads/flood/" + std::to_string(i), "<html><body>" + std::to_string(i) + "</body></html>");
+      server->Page("/ads/flood/" + std::to_string(i),
+                   "<html><body>" + std::to_string(i) + "</body></html>");
     QString schemePortal = QString::fromUtf8(kSchemePortal);
     schemePortal.replace("AD", QString::fromStdString(server->Url("/ads/scheme", "ads.localhost")));
     server->Page("/scheme", schemePortal.toStdString());
@@ -151,11 +166,16 @@ class ProvenanceTest : public QObject {
   void operatorsDeploymentsKeepTheirBridge_data() {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("marker");
-    QTest::newRow("at the game address") << Url("/hiddengame/index.html") << QStringLiteral("/hiddengame");
-    QTest::newRow("302 to another host, marker in the path") << Url("/enter") << QStringLiteral("/hiddengame");
-    QTest::newRow("302 to another host, marker in the query") << Url("/enter-query") << QStringLiteral("sid=");
-    QTest::newRow("portal, frame of another host, marker in its path") << Url("/portal-path") << QStringLiteral("/hiddengame");
-    QTest::newRow("portal, frame of another host, marker in its query") << Url("/portal-query") << QStringLiteral("sid=");
+    QTest::newRow("at the game address")
+        << Url("/hiddengame/index.html") << QStringLiteral("/hiddengame");
+    QTest::newRow("302 to another host, marker in the path")
+        << Url("/enter") << QStringLiteral("/hiddengame");
+    QTest::newRow("302 to another host, marker in the query")
+        << Url("/enter-query") << QStringLiteral("sid=");
+    QTest::newRow("portal, frame of another host, marker in its path")
+        << Url("/portal-path") << QStringLiteral("/hiddengame");
+    QTest::newRow("portal, frame of another host, marker in its query")
+        << Url("/portal-query") << QStringLiteral("sid=");
     QTest::newRow("www. portal with an s12. frame, no marker anywhere")
         << Url("/site/portal", "www.game.localhost") << QStringLiteral("/hiddengame");
   }
@@ -185,11 +205,13 @@ class ProvenanceTest : public QObject {
     // Only the game's own frame completes as the game's document.
     QStringList games;
     for (const QList<QVariant>& event : complete) {
-      if (game::ClassifyCompletedPage(event.at(0).toString().toStdString(), "/hiddengame", event.at(1).toBool(),
+      if (game::ClassifyCompletedPage(event.at(0).toString().toStdString(), "/hiddengame",
+                                      event.at(1).toBool(),
                                       event.at(3).toBool()) == game::CompletedPage::Game)
         games << QUrl(event.at(0).toString()).host();
     }
-    QVERIFY2(!games.isEmpty() && games.count("127.0.0.1") == games.size(), qPrintable(games.join(',')));
+    QVERIFY2(!games.isEmpty() && games.count("127.0.0.1") == games.size(),
+             qPrintable(games.join(',')));
   }
 
   // Hours of rotating advertisements load thousands of frame addresses: the game's frame keeps
@@ -211,15 +233,18 @@ class ProvenanceTest : public QObject {
     QWebEnginePage* page = browser->view()->page();
     // Clicks go on until one reaches the advertisement (the engine routes a click into a frame
     // once it has composited it); then its request is decided.
-    QVERIFY(ClickPageUntil(browser.get(), QPoint(100, 100), [&] { return EvalJs(page, "!!window.adClicked").toBool(); }));
+    QVERIFY(ClickPageUntil(browser.get(), QPoint(100, 100),
+                           [&] { return EvalJs(page, "!!window.adClicked").toBool(); }));
     QTRY_VERIFY_WITH_TIMEOUT(!refused.isEmpty(), kTimeoutMs);
     QVERIFY(boxes.seen.empty());
     // Positive control: the game's own link asks, captioned with the game's window.
-    QVERIFY(ClickPageUntil(browser.get(), QPoint(100, 300), [&] { return EvalJs(page, "!!window.linkClicked").toBool(); }));
+    QVERIFY(ClickPageUntil(browser.get(), QPoint(100, 300),
+                           [&] { return EvalJs(page, "!!window.linkClicked").toBool(); }));
     QTRY_VERIFY_WITH_TIMEOUT(!boxes.seen.empty(), kTimeoutMs);
     QCOMPARE(boxes.seen.size(), std::size_t{1});
     QCOMPARE(QString::fromStdString(boxes.seen[0].caption), QStringLiteral("龙域传说"));
-    QCOMPARE(QString::fromStdString(boxes.seen[0].text), QStringLiteral("要打开外部程序 yychat 吗？"));
+    QCOMPARE(QString::fromStdString(boxes.seen[0].text),
+             QStringLiteral("要打开外部程序 yychat 吗？"));
   }
 
  private:
@@ -230,16 +255,19 @@ class ProvenanceTest : public QObject {
   QStringList Tags() const {
     QStringList tags;
     for (const auto& call : game.calls) {
-      if (call.what == "command" && call.args.size() > 1) tags << QString::fromStdString(call.args.at(1).text);
+      if (call.what == "command" && call.args.size() > 1)
+        tags << QString::fromStdString(call.args.at(1).text);
     }
     return tags;
   }
 
   QObject* Bridge() const {
-    return browser->view()->page()->webChannel()->registeredObjects().value(bridgenames::kBridgeObject);
+    return browser->view()->page()->webChannel()->registeredObjects().value(
+        bridgenames::kBridgeObject);
   }
 
-  std::unique_ptr<CWebBrowserEx> Start(const std::string& address, const std::vector<std::string>& markers) {
+  std::unique_ptr<CWebBrowserEx> Start(const std::string& address,
+                                       const std::vector<std::string>& markers) {
     auto made = std::make_unique<CWebBrowserEx>();
     HostedPageParams params;
     params.controlId = 170;

@@ -53,7 +53,8 @@ class WebBrowserTest : public QObject {
                  "setTimeout(function(){window.menuPrevented=e.defaultPrevented;},0);});"
                  "</script></body></html>");
     server->Page("/big",
-                 "<!DOCTYPE html><html><body style='margin:0'><div style='width:3000px;height:3000px'>big</div>"
+                 "<!DOCTYPE html><html><body style='margin:0'><div "
+                 "style='width:3000px;height:3000px'>big</div>"
                  "<input id='field' value='editable'></body></html>");
     server->Page("/dialogs",
                  "<html><body><script>alert('hello');window.confirmed=confirm('sure?');"
@@ -116,8 +117,8 @@ class WebBrowserTest : public QObject {
     QCOMPARE(browser->size(), QSize(0, 0));
     QVERIFY(!browser->view()->isVisible());
 
-    QTRY_VERIFY_WITH_TIMEOUT(!completions.empty() && completions.back().url == server->QUrlText("/plain"),
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !completions.empty() && completions.back().url == server->QUrlText("/plain"), 20000);
     qDebug() << "first page DocumentComplete after" << timer.elapsed() << "ms";
     for (std::size_t i = 0; i + 1 < completions.size(); ++i) {
       QCOMPARE(completions[i].url, QStringLiteral("about:blank"));
@@ -154,12 +155,13 @@ class WebBrowserTest : public QObject {
   void beforeNavigateCancelsTheChosenAddressOnly() {
     auto browser = MakeBrowser();
     QStringList asked;
-    connect(browser.get(), &CWebBrowser::BeforeNavigate2, this,
-            [&](const QString& url, bool* cancel) {
-              asked << url;
-              if (url.contains(QLatin1String("/blocked"))) *cancel = true;
-            },
-            Qt::DirectConnection);
+    connect(
+        browser.get(), &CWebBrowser::BeforeNavigate2, this,
+        [&](const QString& url, bool* cancel) {
+          asked << url;
+          if (url.contains(QLatin1String("/blocked"))) *cancel = true;
+        },
+        Qt::DirectConnection);
     QSignalSpy done(browser.get(), &CWebBrowser::DocumentComplete);
     browser->Navigate(server->Url("/start"));
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
@@ -176,9 +178,12 @@ class WebBrowserTest : public QObject {
 
   void refusedTopNavigationKeepsThePage() {
     auto browser = MakeBrowser();
-    connect(browser.get(), &CWebBrowser::BeforeNavigate2, this,
-            [&](const QString& url, bool* cancel) { *cancel = url.contains(QLatin1String("/blocked")); },
-            Qt::DirectConnection);
+    connect(
+        browser.get(), &CWebBrowser::BeforeNavigate2, this,
+        [&](const QString& url, bool* cancel) {
+          *cancel = url.contains(QLatin1String("/blocked"));
+        },
+        Qt::DirectConnection);
     QSignalSpy done(browser.get(), &CWebBrowser::DocumentComplete);
     browser->Navigate(server->Url("/start"));
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
@@ -187,7 +192,8 @@ class WebBrowserTest : public QObject {
     // A round trip through the page after both refusals: the document is still the old one.
     QCOMPARE(EvalJs(browser->view()->page(), "window.marker").toString(), QStringLiteral("kept"));
     // The engine shows the address the program asked for until it has dropped the refused load.
-    QTRY_COMPARE_WITH_TIMEOUT(browser->view()->page()->url().toString(), server->QUrlText("/start"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(browser->view()->page()->url().toString(), server->QUrlText("/start"),
+                              20000);
     QCOMPARE(done.count(), 1);
   }
 
@@ -203,31 +209,42 @@ class WebBrowserTest : public QObject {
     auto browser = MakeBrowser();
     LoadAndWait(browser.get(), "/menu");
     QWebEnginePage* page = browser->view()->page();
-    QVERIFY(RightClickUntil(browser.get(), [&] { return EvalJs(page, "window.menuEvents").toInt() > 0; }));
-    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(page, "String(window.menuPrevented)").toString(), QStringLiteral("true"),
-                              10000);
+    QVERIFY(RightClickUntil(browser.get(),
+                            [&] { return EvalJs(page, "window.menuEvents").toInt() > 0; }));
+    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(page, "String(window.menuPrevented)").toString(),
+                              QStringLiteral("true"), 10000);
     QVERIFY(!AnyMenuVisible());
   }
 
   void oversizedPageShowsNoScrollBars() {
     auto plain = MakeBrowser(false);
     LoadAndWait(plain.get(), "/big");
-    QVERIFY(EvalJs(plain->view()->page(), "document.documentElement.clientWidth < window.innerWidth").toBool());
+    QVERIFY(
+        EvalJs(plain->view()->page(), "document.documentElement.clientWidth < window.innerWidth")
+            .toBool());
     plain.reset();
 
     auto browser = MakeBrowser();
     LoadAndWait(browser.get(), "/big");
-    QCOMPARE(EvalJs(browser->view()->page(), "window.innerWidth - document.documentElement.clientWidth").toInt(), 0);
-    QCOMPARE(EvalJs(browser->view()->page(), "window.innerHeight - document.documentElement.clientHeight").toInt(), 0);
+    QCOMPARE(
+        EvalJs(browser->view()->page(), "window.innerWidth - document.documentElement.clientWidth")
+            .toInt(),
+        0);
+    QCOMPARE(EvalJs(browser->view()->page(),
+                    "window.innerHeight - document.documentElement.clientHeight")
+                 .toInt(),
+             0);
   }
 
   void textIsNotSelectableExceptInFields() {
     auto browser = MakeBrowser();
     LoadAndWait(browser.get(), "/big");
-    QCOMPARE(EvalJs(browser->view()->page(), "getComputedStyle(document.body).webkitUserSelect").toString(),
+    QCOMPARE(EvalJs(browser->view()->page(), "getComputedStyle(document.body).webkitUserSelect")
+                 .toString(),
              QStringLiteral("none"));
     QCOMPARE(EvalJs(browser->view()->page(),
-                    "getComputedStyle(document.getElementById('field')).webkitUserSelect").toString(),
+                    "getComputedStyle(document.getElementById('field')).webkitUserSelect")
+                 .toString(),
              QStringLiteral("text"));
   }
 
@@ -241,7 +258,8 @@ class WebBrowserTest : public QObject {
     auto browser = MakeBrowser();
     browser->put_Silent(true);
     LoadAndWait(browser.get(), "/dialogs");
-    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(browser->view()->page(), "window.after").toBool(), true, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(browser->view()->page(), "window.after").toBool(), true,
+                              20000);
     QCOMPARE(EvalJs(browser->view()->page(), "window.confirmed").toBool(), false);
     QVERIFY(EvalJs(browser->view()->page(), "window.prompted === null").toBool());
     QCOMPARE(asked, (std::vector<std::string>{"hello", "sure?", "name?"}));

@@ -50,10 +50,12 @@ class WebPageTest : public QObject {
   void nullDocumentIsReported() {
     CWebPage page;
     QVERIFY(!page.CallScript("echo", "1"));
-    QCOMPARE(QString::fromStdString(page.GetLastError()), QStringLiteral("JSCall Error:\nNULL pointer"));
+    QCOMPARE(QString::fromStdString(page.GetLastError()),
+             QStringLiteral("JSCall Error:\nNULL pointer"));
     QVERIFY(page.AttachDocument(browser->get_Document()));
     QVERIFY(!page.AttachDocument(nullptr));
-    QCOMPARE(QString::fromStdString(page.GetLastError()), QStringLiteral("JSCall Error:\nNULL pointer"));
+    QCOMPARE(QString::fromStdString(page.GetLastError()),
+             QStringLiteral("JSCall Error:\nNULL pointer"));
     // The old document is kept.
     QVERIFY(Call(page, "echo", "kept").ok);
   }
@@ -70,23 +72,24 @@ class WebPageTest : public QObject {
                                   << QStringList{"alpha", "beta"};
     QTest::newRow("null text") << QByteArray("GBK") << QByteArray() << true << QStringList{};
     QTest::newRow("empty text") << QByteArray("GBK") << QByteArray("") << false << QStringList{};
-    QTest::newRow("only commas") << QByteArray("GBK") << QByteArray(",,,") << false << QStringList{};
+    QTest::newRow("only commas") << QByteArray("GBK") << QByteArray(",,,") << false
+                                 << QStringList{};
     QTest::newRow("past eight") << QByteArray("GBK") << QByteArray("1,2,3,4,5,6,7,8,9,10") << false
                                 << QStringList{"1", "2", "3", "4", "5", "6", "7", "8"};
-    QTest::newRow("system code page") << QByteArray("GBK") << QByteArray("\xc4\xe3\xba\xc3") << false
-                                      << QStringList{QString::fromUtf8("\xe4\xbd\xa0\xe5\xa5\xbd")};
-    QTest::newRow("quote and backslash") << QByteArray("GBK") << QByteArray("a\"b,c\\d,\");window.pwned=1;//")
-                                         << false
-                                         << QStringList{"a\"b", "c\\d", "\");window.pwned=1;//"};
-    QTest::newRow("script end tag") << QByteArray("GBK")
-                                    << QByteArray("</script><script>window.pwned=1</script>") << false
-                                    << QStringList{"</script><script>window.pwned=1</script>"};
-    QTest::newRow("line breaks") << QByteArray("GBK") << QByteArray("one\ntwo,three\r\nfour") << false
-                                 << QStringList{"one\ntwo", "three\r\nfour"};
-    QTest::newRow("line separators") << QByteArray("UTF-8")
-                                     << QByteArray("x\xe2\x80\xa8y,\xe2\x80\xa9")
-                                     << false << QStringList{QString::fromUtf8("x\xe2\x80\xa8y"),
-                                                             QString::fromUtf8("\xe2\x80\xa9")};
+    QTest::newRow("system code page")
+        << QByteArray("GBK") << QByteArray("\xc4\xe3\xba\xc3") << false
+        << QStringList{QString::fromUtf8("\xe4\xbd\xa0\xe5\xa5\xbd")};
+    QTest::newRow("quote and backslash")
+        << QByteArray("GBK") << QByteArray("a\"b,c\\d,\");window.pwned=1;//") << false
+        << QStringList{"a\"b", "c\\d", "\");window.pwned=1;//"};
+    QTest::newRow("script end tag")
+        << QByteArray("GBK") << QByteArray("</script><script>window.pwned=1</script>") << false
+        << QStringList{"</script><script>window.pwned=1</script>"};
+    QTest::newRow("line breaks") << QByteArray("GBK") << QByteArray("one\ntwo,three\r\nfour")
+                                 << false << QStringList{"one\ntwo", "three\r\nfour"};
+    QTest::newRow("line separators")
+        << QByteArray("UTF-8") << QByteArray("x\xe2\x80\xa8y,\xe2\x80\xa9") << false
+        << QStringList{QString::fromUtf8("x\xe2\x80\xa8y"), QString::fromUtf8("\xe2\x80\xa9")};
   }
 
   void argumentsArriveAsStringsInOrder() {
@@ -119,7 +122,8 @@ class WebPageTest : public QObject {
     const ScriptOutcome outcome = Call(page, "noSuchFunction", "1");
     QVERIFY(outcome.missing);
     QVERIFY(!outcome.ok);
-    QVERIFY(QString::fromStdString(page.GetLastError()).startsWith(QStringLiteral("JSCall Error:\n")));
+    QVERIFY(
+        QString::fromStdString(page.GetLastError()).startsWith(QStringLiteral("JSCall Error:\n")));
     QVERIFY(page.GetLastError().size() > std::string("JSCall Error:\n").size());
     // A name that is not a function is missing all the same.
     CWebPage other;
@@ -141,7 +145,8 @@ class WebPageTest : public QObject {
     {
       CWebPage page;
       QVERIFY(page.AttachDocument(browser->get_Document()));
-      QVERIFY(page.CallScript("noSuchFunction", "1", [&](const ScriptOutcome&) { answered = true; }));
+      QVERIFY(
+          page.CallScript("noSuchFunction", "1", [&](const ScriptOutcome&) { answered = true; }));
     }
     QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
   }

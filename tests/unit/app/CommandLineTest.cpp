@@ -1,8 +1,8 @@
-#include "core/app/CommandLine.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "core/app/CommandLine.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ TEST(CommandLine, NoArgumentRunsWithoutStartAddress) {
 }
 
 TEST(CommandLine, FirstArgumentThatIsNoOptionIsTheStartAddress) {
-  for (const char* address : {"http://127.0.0.1:8765/login", "x-", "plain text", "", "www.a.com/-v"}) {
+  for (const char* address :
+       {"http://127.0.0.1:8765/login", "x-", "plain text", "", "www.a.com/-v"}) {
     const cli::Options o = Parse({address, "--help", "--bogus"});
     EXPECT_EQ(o.mode, cli::Mode::Run) << address;
     EXPECT_EQ(o.startAddress, address);
@@ -95,9 +96,10 @@ TEST(CommandLine, Values) {
 
 TEST(CommandLine, UsageNamesEveryOptionAndTheEnvironment) {
   const std::string usage = cli::UsageText("Launcher");
-  for (const char* word : {"config.zip", "START-ADDRESS", "--command", "--check", "--json",
-                           "--preview", "--size", "--slot", "--version", "LAUNCHER_CODEPAGE",
-                           "LAUNCHER_COMMAND_CHANNEL", "LAUNCHER_MAX_COPIES", "QT_LOGGING_RULES", "http_proxy"})
+  for (const char* word :
+       {"config.zip", "START-ADDRESS", "--command", "--check", "--json", "--preview", "--size",
+        "--slot", "--version", "LAUNCHER_CODEPAGE", "LAUNCHER_COMMAND_CHANNEL",
+        "LAUNCHER_MAX_COPIES", "QT_LOGGING_RULES", "http_proxy"})
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   EXPECT_EQ(cli::VersionText().rfind("Launcher ", 0), 0u);
 }

@@ -1,10 +1,10 @@
-#include "core/app/CopyRules.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "core/app/CopyRules.h"
 
 namespace {
 
@@ -16,19 +16,19 @@ TEST(CopyRules, ChooseSlot) {
     int slot;
     bool overLimit;
   } cases[] = {
-      {{}, 0, 1, false},                          // nothing known: the first copy's profile
+      {{}, 0, 1, false},  // nothing known: the first copy's profile
       {{false, false}, 0, 1, false},
-      {{true}, 0, 2, false},                      // a second copy beside the first
+      {{true}, 0, 2, false},  // a second copy beside the first
       {{true, true, false}, 0, 3, false},
-      {{false, true}, 0, 1, false},               // the first copy ended, the second runs
-      {{true, false, true}, 0, 2, false},         // the lowest free slot, not the next one
-      {{true}, 1, 0, true},                       // maxCopies=1: a second start is over
-      {{false, true}, 1, 0, true},                // ... whichever slot the running copy has
-      {{true, false, true}, 2, 0, true},          // running copies above the gap count too
+      {{false, true}, 0, 1, false},        // the first copy ended, the second runs
+      {{true, false, true}, 0, 2, false},  // the lowest free slot, not the next one
+      {{true}, 1, 0, true},                // maxCopies=1: a second start is over
+      {{false, true}, 1, 0, true},         // ... whichever slot the running copy has
+      {{true, false, true}, 2, 0, true},   // running copies above the gap count too
       {{true, false, true}, 3, 2, false},
       {{false, false}, 1, 1, false},
-      {{true}, -1, 2, false},                     // below 0: no limit, as 0
-      {allHeld, 0, 0, true},                      // every slot taken
+      {{true}, -1, 2, false},  // below 0: no limit, as 0
+      {allHeld, 0, 0, true},   // every slot taken
   };
   for (const Case& c : cases) {
     const copies::SlotChoice choice = copies::ChooseSlot(c.held, c.maxCopies);
@@ -45,7 +45,7 @@ TEST(CopyRules, CopyLimit) {
     int maxCopies;
     int limit;
   } cases[] = {
-      {"", 0, 0},   {"", 2, 2},     {"1", 0, 1},   {"1", 3, 1},  {"0", 1, 0},  // 0: no limit
+      {"", 0, 0},     {"", 2, 2},  {"1", 0, 1},  {"1", 3, 1},   {"0", 1, 0},  // 0: no limit
       {" 2\n", 0, 2}, {"x", 2, 2}, {"-1", 2, 2}, {"1.5", 2, 2}, {"12345", 2, 2},
   };
   for (const Case& c : cases)
@@ -66,8 +66,8 @@ TEST(CopyRules, SlotNames) {
 
 TEST(CopyRules, ParseSlot) {
   const std::pair<const char*, int> cases[] = {
-      {"1", 1}, {"2", 2}, {"64", 64}, {" 3\n", 3}, {"0", 0}, {"65", 0},
-      {"", 0},  {"-1", 0}, {"2x", 0}, {"002", 0}, {"1e1", 0}, {"+2", 0},
+      {"1", 1}, {"2", 2},  {"64", 64}, {" 3\n", 3}, {"0", 0},   {"65", 0},
+      {"", 0},  {"-1", 0}, {"2x", 0},  {"002", 0},  {"1e1", 0}, {"+2", 0},
   };
   for (const auto& [text, slot] : cases) EXPECT_EQ(copies::ParseSlot(text), slot) << text;
 }
@@ -90,9 +90,11 @@ TEST(CopyRules, PeerLines) {
 
 TEST(CopyRules, ActivityAnswers) {
   const std::pair<const char*, long long> cases[] = {
-      {"ok 0", 0},      {"ok 1765540000123", 1765540000123}, {"ok 12\n", 12},
-      {"ok", -1},       {"ok ", -1},  {"refused", -1},        {"ok -5", -1},
-      {"ok 12x", -1},   {"", -1},     {"ok 1234567890123456789", -1},
+      {"ok 0", 0},     {"ok 1765540000123", 1765540000123},
+      {"ok 12\n", 12}, {"ok", -1},
+      {"ok ", -1},     {"refused", -1},
+      {"ok -5", -1},   {"ok 12x", -1},
+      {"", -1},        {"ok 1234567890123456789", -1},
   };
   for (const auto& [answer, time] : cases)
     EXPECT_EQ(copies::ActivityFromAnswer(answer), time) << answer;
@@ -104,10 +106,10 @@ TEST(CopyRules, MostRecentlyActive) {
     int slot;
   } cases[] = {
       {{}, 0},
-      {{{1, 0}}, 1},                   // one copy: it, whatever it answered
+      {{{1, 0}}, 1},  // one copy: it, whatever it answered
       {{{1, 100}, {2, 200}}, 2},
       {{{1, 300}, {2, 200}}, 1},
-      {{{3, 500}, {1, 500}}, 1},       // a tie goes to the lower slot
+      {{{3, 500}, {1, 500}}, 1},  // a tie goes to the lower slot
       {{{2, 0}, {5, 0}}, 2},
   };
   for (const Case& c : cases) EXPECT_EQ(copies::MostRecentlyActive(c.copies), c.slot);

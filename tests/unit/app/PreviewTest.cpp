@@ -4,7 +4,6 @@
 
 #include <QBuffer>
 #include <QImage>
-
 #include <cstdlib>
 #include <string>
 
@@ -96,15 +95,15 @@ TEST_F(Preview, ShowsThePackagesImagesWhereTheyBelong) {
   EXPECT_EQ(launcher.size(), QSize(300, 200));
   EXPECT_EQ(launcher.pixelColor(5, 5), kArtwork);
   EXPECT_EQ(launcher.pixelColor(260, 15), kLinkButton);  // link 2's button at (250, 10)
-  EXPECT_NE(launcher.pixelColor(100, 90), kArtwork);      // the page's place is marked
+  EXPECT_NE(launcher.pixelColor(100, 90), kArtwork);     // the page's place is marked
   EXPECT_EQ(launcher.pixelColor(5, 190), kArtwork);
 
   const QImage game(QString::fromStdString(dir + "/shots/game.png"));
   ASSERT_FALSE(game.isNull());
   EXPECT_EQ(game.size(), QSize(640, 480));
-  EXPECT_EQ(game.pixelColor(2, 2), kFrame);      // top-left piece
-  EXPECT_EQ(game.pixelColor(637, 477), kFrame);  // bottom-right piece
-  EXPECT_EQ(game.pixelColor(320, 477), kFrame);  // bottom edge
+  EXPECT_EQ(game.pixelColor(2, 2), kFrame);         // top-left piece
+  EXPECT_EQ(game.pixelColor(637, 477), kFrame);     // bottom-right piece
+  EXPECT_EQ(game.pixelColor(320, 477), kFrame);     // bottom edge
   EXPECT_EQ(game.pixelColor(605, 5), kGameButton);  // 640 - 30 - right edge 10
   EXPECT_EQ(game.pixelColor(25, 25), kLogo);
   EXPECT_EQ(game.pixelColor(299, 9), QColor(82, 7, 11));  // title band's far corner

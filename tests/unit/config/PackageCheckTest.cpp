@@ -1,12 +1,8 @@
-#include "core/check/CheckReport.h"
-#include "core/check/PackageCheck.h"
-
 #include <gtest/gtest.h>
 #include <json/json.h>
 
 #include <QBuffer>
 #include <QImage>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +13,8 @@
 #include "ConfigTestSupport.h"
 #include "ZipFixtures.h"
 #include "ZipWriter.h"
+#include "core/check/CheckReport.h"
+#include "core/check/PackageCheck.h"
 #include "core/config/LauncherConfig.h"
 #include "core/platform/CodePage.h"
 #include "core/skin/SkinRules.h"
@@ -48,18 +46,23 @@ struct Package {
     members["config/main1.png"] = Png(300, 200);
     members["config/style.png"] = Png(40, 40);
     members["config/logo.png"] = Png(20, 20);
-    for (const char* state : {"n", "d", "o"}) members[std::string("config/2_") + state + ".png"] = Png(30, 20);
+    for (const char* state : {"n", "d", "o"})
+      members[std::string("config/2_") + state + ".png"] = Png(30, 20);
     settings["global"] = {{"title", "\xC1\xFA Demo"}, {"gameheader", "/game/"},
-                          {"maxheader", "/game/"},      {"urlplatform", "http://127.0.0.1:1/api"},
-                          {"linkCount", "2"},          {"picCount", "2"},
+                          {"maxheader", "/game/"},    {"urlplatform", "http://127.0.0.1:1/api"},
+                          {"linkCount", "2"},         {"picCount", "2"},
                           {"gameButtonCount", "1"}};
     for (int i = 1; i <= 8; ++i) settings["global"]["edgeImage" + std::to_string(i)] = "1";
-    settings["link1"] = {{"url", "http://127.0.0.1:1/login"}, {"x", "10"}, {"y", "10"},
-                         {"width", "200"}, {"height", "100"}, {"type", "4"}};
+    settings["link1"] = {{"url", "http://127.0.0.1:1/login"},
+                         {"x", "10"},
+                         {"y", "10"},
+                         {"width", "200"},
+                         {"height", "100"},
+                         {"type", "4"}};
     settings["link2"] = {{"x", "250"}, {"y", "10"}, {"type", "3"}};
     settings["gamePic1"] = {{"x", "0"}, {"y", "0"}, {"width", "10"}, {"height", "10"}};
-    settings["gamePic2"] = {{"x", "10"}, {"y", "0"}, {"width", "20"}, {"height", "10"},
-                            {"interval", "2"}};
+    settings["gamePic2"] = {
+        {"x", "10"}, {"y", "0"}, {"width", "20"}, {"height", "10"}, {"interval", "2"}};
     settings["gamebutton1"] = {{"type", "5"}, {"image", "2"}, {"x", "-30"}, {"y", "0"}};
   }
 
@@ -148,10 +151,12 @@ TEST_F(PackageCheck, BrokenPackages) {
        "set-up stops", 1},
       {"link button without its hover image", [](Package& p) { p.members.erase("config/2_o.png"); },
        "config/2_o.png", "missing (button of [link2]): the player sees \"读取图片失败\"", 1},
-      {"misspelt key", [](Package& p) {
+      {"misspelt key",
+       [](Package& p) {
          p.settings["global"].erase("gameheader");
          p.settings["global"]["gamehaeder"] = "/game/";
-       }, "[global] gamehaeder", "did you mean gameheader?", 1},
+       },
+       "[global] gamehaeder", "did you mean gameheader?", 1},
       {"page outside the artwork", [](Package& p) { p.settings["link1"]["width"] = "295"; },
        "[link1]", "not inside the launcher artwork", 1},
       {"button outside the artwork", [](Package& p) { p.settings["link2"]["y"] = "190"; },
@@ -166,7 +171,9 @@ TEST_F(PackageCheck, BrokenPackages) {
       {"invalid GBK", [](Package& p) { p.settings["global"]["title"] = "ok \x81\x20"; },
        "[global] title", "byte 0x81 at offset 3 is not valid GBK", 1},
       {"address cut at its capacity",
-       [](Package& p) { p.settings["global"]["firstUrl"] = "http://127.0.0.1/" + std::string(120, 'a'); },
+       [](Package& p) {
+         p.settings["global"]["firstUrl"] = "http://127.0.0.1/" + std::string(120, 'a');
+       },
        "[global] firstUrl", "keeps only the first 127", 1},
       {"game marker with a foreign scheme",
        [](Package& p) { p.settings["global"]["gameheader"] = "ftp://127.0.0.1/game/"; },
@@ -178,19 +185,29 @@ TEST_F(PackageCheck, BrokenPackages) {
        [](Package& p) { p.settings["global"]["firstUrl"] = "file:///etc/passwd"; },
        "[global] firstUrl", "not an http:// or https:// address", 1},
       {"link button opening a program",
-       [](Package& p) { p.settings["link2"]["type"] = "1"; p.settings["link2"]["url"] = "calc.exe"; },
+       [](Package& p) {
+         p.settings["link2"]["type"] = "1";
+         p.settings["link2"]["url"] = "calc.exe";
+       },
        "[link2] url", "is refused by the button", 1},
       {"button naming no picture", [](Package& p) { p.settings["gamebutton1"]["image"] = "7"; },
        "[gamebutton1] image", "no button is made", 0},
-      {"unknown key far from any", [](Package& p) { p.settings["global"]["favouriteColour"] = "1"; },
+      {"unknown key far from any",
+       [](Package& p) { p.settings["global"]["favouriteColour"] = "1"; },
        "[global] favouriteColour", "unknown key", 0},
       {"hexadecimal colour", [](Package& p) { p.settings["global"]["titleColor"] = "0xFFFFFF"; },
        "[global] titleColor", "reads as 0", 0},
       {"count beyond its sections", [](Package& p) { p.settings["global"]["linkCount"] = "3"; },
        "[global] linkCount", "1 of its sections are missing (first [link3])", 0},
-      {"section beyond its count", [](Package& p) { p.settings["gamePic3"] = {{"x", "1"}}; },
+      {"section beyond its count",
+       [](Package& p) {
+         p.settings["gamePic3"] = {{"x", "1"}};
+       },
        "[gamePic3]", "beyond picCount=2", 0},
-      {"misspelt section", [](Package& p) { p.settings["gamebuton1"] = {{"x", "1"}}; },
+      {"misspelt section",
+       [](Package& p) {
+         p.settings["gamebuton1"] = {{"x", "1"}};
+       },
        "[gamebuton1]", "did you mean [gamebutton1]?", 0},
       {"count cut at the bound", [](Package& p) { p.settings["global"]["menuCount"] = "99999"; },
        "[global] menuCount", "99999 is cut to " + std::to_string(bounds::kMaxMenus), 0},
@@ -343,17 +360,20 @@ TEST_F(PackageCheck, SignatureBeforeTheGlobalHeaderHidesIt) {
 }
 
 // trustedHosts entries the program cannot use are errors with their fix; a key given twice says
-// which value is read; an all-ASCII file that only starts with a UTF-8 signature is not "UTF-8 text".
+// which value is read; an all-ASCII file that only starts with a UTF-8 signature is not "UTF-8
+// text".
 TEST_F(PackageCheck, TrustedHostsDuplicatesAndASignatureAlone) {
   Package package;
   package.settings["global"]["trustedHosts"] =
-      "game.example.net, https://s12.example.net:8443/g *.gm.example.org,pay:81 my_host.net 游戏.cn";
+      "game.example.net, https://s12.example.net:8443/g *.gm.example.org,pay:81 my_host.net "
+      "游戏.cn";
   Report report = CheckBytes(package.Zip());
   const std::string problems = Problems(report);
   EXPECT_EQ(report.ExitCode(), 1) << problems;
   for (const char* expected :
-       {"\"https://s12.example.net:8443/g\" is not a host name", "write the host only: s12.example.net",
-        "\"pay:81\" is not a host name", "write the host only: pay", "\"my_host.net\" is not a host name",
+       {"\"https://s12.example.net:8443/g\" is not a host name",
+        "write the host only: s12.example.net", "\"pay:81\" is not a host name",
+        "write the host only: pay", "\"my_host.net\" is not a host name",
         "write the host only: game.example.net"})
     EXPECT_NE(problems.find(expected), std::string::npos) << expected << "\n" << problems;
   EXPECT_EQ(problems.find("\"game.example.net\" is not"), std::string::npos) << problems;
@@ -362,8 +382,10 @@ TEST_F(PackageCheck, TrustedHostsDuplicatesAndASignatureAlone) {
   Package twice;
   twice.settingsText = "\xEF\xBB\xBF\n" + twice.SettingsText() + "[global]\ntitle=Second\n";
   report = CheckBytes(twice.Zip());
-  EXPECT_NE(Problems(report).find("[global] title: is given more than once: the last one (\"Second\") is read"),
-            std::string::npos) << Problems(report);
+  EXPECT_NE(Problems(report).find(
+                "[global] title: is given more than once: the last one (\"Second\") is read"),
+            std::string::npos)
+      << Problems(report);
   EXPECT_EQ(Problems(report).find("UTF-8 text"), std::string::npos) << Problems(report);
 }
 
@@ -372,8 +394,8 @@ TEST_F(PackageCheck, TrustedHostsDuplicatesAndASignatureAlone) {
 TEST_F(PackageCheck, MisplacedMembersAreNamed) {
   const struct {
     const char* name;
-    std::string prefix;      // put before every member's name
-    bool backslashes;        // "config\\cg.txt"
+    std::string prefix;  // put before every member's name
+    bool backslashes;    // "config\\cg.txt"
     std::string where;
     std::string message;
   } cases[] = {
@@ -400,8 +422,8 @@ TEST_F(PackageCheck, MisplacedMembersAreNamed) {
     ASSERT_FALSE(report.problems.empty()) << c.name;
     EXPECT_EQ(report.problems[0].where, c.where) << c.name;
     EXPECT_NE(report.problems[0].message.find("读取ini文件失败"), std::string::npos) << c.name;
-    EXPECT_NE(report.problems[0].message.find(c.message), std::string::npos)
-        << c.name << "\n" << Problems(report);
+    EXPECT_NE(report.problems[0].message.find(c.message), std::string::npos) << c.name << "\n"
+                                                                             << Problems(report);
     EXPECT_EQ(report.ExitCode(), 1);
   }
   // An image alone in the wrong place is named the same way.
@@ -501,7 +523,7 @@ TEST_F(PackageCheck, TextsNoFontDrawsAreNamed) {
                                                   without(U"退出龙启"));
   EXPECT_NE(asked.find(U"启动失败"), std::u32string::npos);  // the program's own messages
   EXPECT_NE(asked.find(U"退出"), std::u32string::npos);
-  EXPECT_NE(asked.find(U"龙"), std::u32string::npos);      // [global] title
+  EXPECT_NE(asked.find(U"龙"), std::u32string::npos);  // [global] title
   ASSERT_EQ(report.problems.size(), 1u) << Problems(report);
   EXPECT_EQ(report.problems[0].where, "fonts");
   EXPECT_EQ(report.problems[0].severity, Severity::Warning);
@@ -540,9 +562,9 @@ TEST_F(PackageCheck, JsonCarriesTheSameReport) {
 
 TEST_F(PackageCheck, TextReportNamesEverything) {
   const std::string text = packagecheck::FormatText(CheckBytes(Package().Zip()));
-  for (const char* part : {"config/cg.txt  deflated", "[global] minGameWidth = 800  (default)",
-                           "config/main1.png  300x200", "Problems:\n  none",
-                           "0 errors, 0 warnings"})
+  for (const char* part :
+       {"config/cg.txt  deflated", "[global] minGameWidth = 800  (default)",
+        "config/main1.png  300x200", "Problems:\n  none", "0 errors, 0 warnings"})
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
 }
 

@@ -77,13 +77,15 @@ TEST(SettingsSchema, TheCheckerListsEveryKeyTheReaderReadsWithTheSameDefault) {
   ZipWriter zip;
   zip.Add("config/cg.txt", kOneOfEach);
   const packagecheck::Report report = packagecheck::CheckPackageBytes(
-      zip.Finish(), "config.zip", [](const std::vector<unsigned char>&) { return packagecheck::DecodedImage{}; });
+      zip.Finish(), "config.zip",
+      [](const std::vector<unsigned char>&) { return packagecheck::DecodedImage{}; });
 
   std::set<std::pair<std::string, std::string>> listed;
   for (const packagecheck::Setting& setting : report.settings) {
     const bool global = setting.section == "global";
     const schema::Section* section =
-        global ? &schema::Global() : schema::List(setting.section.substr(0, setting.section.size() - 1));
+        global ? &schema::Global()
+               : schema::List(setting.section.substr(0, setting.section.size() - 1));
     ASSERT_NE(section, nullptr) << setting.section;
     const schema::Key* key = schema::Find(*section, setting.key);
     ASSERT_NE(key, nullptr) << setting.section << " " << setting.key;

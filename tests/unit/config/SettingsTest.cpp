@@ -23,21 +23,34 @@ TEST(Settings, EveryDefault) {
   ASSERT_TRUE(Read(config, "[global]\nlinkCount=1\n"));
   const LauncherSettings& s = config.GetSettings();
   for (int v : {s.top, s.left, s.right, s.bottom, s.topLeftImage, s.topRightImage,
-                s.bottomLeftImage, s.bottomRight, s.topImage, s.leftImage, s.logx, s.logy,
-                s.titlex, s.titley, s.titleWidth, s.titleHeight, s.htmlHeadHeight})
+                s.bottomLeftImage, s.bottomRight, s.topImage, s.leftImage, s.logx, s.logy, s.titlex,
+                s.titley, s.titleWidth, s.titleHeight, s.htmlHeadHeight})
     EXPECT_EQ(v, 0);
   EXPECT_EQ(s.port, 80);
   EXPECT_EQ(s.titleColor, 16777215);
   EXPECT_EQ(s.loginCenterColor, 16777215);
   EXPECT_EQ(s.minGameWidth, 800);
   EXPECT_EQ(s.minGameHeight, 600);
-  for (const char* text :
-       {s.title.c_str(), s.firstUrl.c_str(), s.notityTitle.c_str(), s.notifyCloseTitle.c_str(),
-        s.clearFlashTitle.c_str(), s.clearFlashMsg.c_str(), s.versionUrl.c_str(),
-        s.exeUrl.c_str(), s.server.c_str(), s.version.c_str(), s.closeMsg.c_str(),
-        s.urlplatform.c_str(), s.platform.c_str(), s.gkey.c_str(), s.skey.c_str(),
-        s.sign.c_str(), s.maxheader.c_str(), s.serverindexheader.c_str(),
-        s.macCountApiUrl.c_str(), config.GetGameHeader().c_str()})
+  for (const char* text : {s.title.c_str(),
+                           s.firstUrl.c_str(),
+                           s.notityTitle.c_str(),
+                           s.notifyCloseTitle.c_str(),
+                           s.clearFlashTitle.c_str(),
+                           s.clearFlashMsg.c_str(),
+                           s.versionUrl.c_str(),
+                           s.exeUrl.c_str(),
+                           s.server.c_str(),
+                           s.version.c_str(),
+                           s.closeMsg.c_str(),
+                           s.urlplatform.c_str(),
+                           s.platform.c_str(),
+                           s.gkey.c_str(),
+                           s.skey.c_str(),
+                           s.sign.c_str(),
+                           s.maxheader.c_str(),
+                           s.serverindexheader.c_str(),
+                           s.macCountApiUrl.c_str(),
+                           config.GetGameHeader().c_str()})
     EXPECT_STREQ(text, "");
   EXPECT_EQ(config.GetEdgeImages(), std::vector<int>(8, 9));
   ASSERT_EQ(config.GetLinks().size(), 1u);
@@ -64,11 +77,11 @@ TEST(Settings, EveryKeyIsRead) {
   CLauncherConfig config;
   ASSERT_TRUE(Read(config, text));
   const LauncherSettings& s = config.GetSettings();
-  EXPECT_EQ(std::vector<int>({s.top, s.left, s.right, s.bottom, s.topLeftImage, s.topRightImage,
-                              s.bottomLeftImage, s.bottomRight, s.topImage, s.leftImage, s.logx,
-                              s.logy, s.titlex, s.titley, s.titleWidth, s.titleHeight,
-                              s.htmlHeadHeight}),
-            std::vector<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
+  EXPECT_EQ(
+      std::vector<int>({s.top, s.left, s.right, s.bottom, s.topLeftImage, s.topRightImage,
+                        s.bottomLeftImage, s.bottomRight, s.topImage, s.leftImage, s.logx, s.logy,
+                        s.titlex, s.titley, s.titleWidth, s.titleHeight, s.htmlHeadHeight}),
+      std::vector<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
   EXPECT_EQ(s.title, "T");
   EXPECT_EQ(s.firstUrl, "http://127.0.0.1/g");
   EXPECT_EQ(s.notityTitle, "N");
@@ -115,9 +128,9 @@ TEST(Settings, Lists) {
   const auto& links = config.GetLinks();
   ASSERT_EQ(links.size(), 2u);
   EXPECT_EQ(links[0].url, "http://127.0.0.1/a");
-  EXPECT_EQ(std::vector<int>({links[0].x, links[0].y, links[0].width, links[0].height,
-                              links[0].type}),
-            std::vector<int>({1, 2, 3, 4, 5}));
+  EXPECT_EQ(
+      std::vector<int>({links[0].x, links[0].y, links[0].width, links[0].height, links[0].type}),
+      std::vector<int>({1, 2, 3, 4, 5}));
   EXPECT_EQ(links[1].url, "_blank");
   EXPECT_EQ(links[1].x, 7);
   ASSERT_EQ(config.GetMenus().size(), 1u);
@@ -126,8 +139,8 @@ TEST(Settings, Lists) {
   EXPECT_EQ(config.GetMenus()[0].shortCut, 122);
   const auto& pics = config.GetPictures();
   ASSERT_EQ(pics.size(), 2u);
-  EXPECT_EQ(std::vector<int>({pics[0].x, pics[0].y, pics[0].width, pics[0].height,
-                              pics[0].interval, pics[0].count}),
+  EXPECT_EQ(std::vector<int>({pics[0].x, pics[0].y, pics[0].width, pics[0].height, pics[0].interval,
+                              pics[0].count}),
             std::vector<int>({1, 2, 30, 40, 5, 3}));
   const auto& buttons = config.GetGameButtons();
   ASSERT_EQ(buttons.size(), 4u);
@@ -199,10 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
                  [](CLauncherConfig& c) { EXPECT_TRUE(c.GetLinks().empty()); }},
         EdgeCase{"LinkCountNegative", "[global]\nlinkCount=-3\nmenuCount=2\n", false,
                  [](CLauncherConfig& c) { EXPECT_TRUE(c.GetMenus().empty()); }},
-        EdgeCase{"NegativeCountsGiveEmptyLists", kOneLink + "menuCount=-1\npicCount=-5\n",
-                 true, [](CLauncherConfig& c) { EXPECT_TRUE(c.GetMenus().empty()); }},
-        EdgeCase{"Utf8SignatureHidesTheFirstSection", "\xEF\xBB\xBF[global]\nlinkCount=1\n",
-                 false, [](CLauncherConfig& c) { EXPECT_TRUE(c.GetLinks().empty()); }},
+        EdgeCase{"NegativeCountsGiveEmptyLists", kOneLink + "menuCount=-1\npicCount=-5\n", true,
+                 [](CLauncherConfig& c) { EXPECT_TRUE(c.GetMenus().empty()); }},
+        EdgeCase{"Utf8SignatureHidesTheFirstSection", "\xEF\xBB\xBF[global]\nlinkCount=1\n", false,
+                 [](CLauncherConfig& c) { EXPECT_TRUE(c.GetLinks().empty()); }},
         EdgeCase{"Utf8SignatureThenBlankLine", "\xEF\xBB\xBF\n[global]\nlinkCount=1\n", true,
                  [](CLauncherConfig& c) { EXPECT_EQ(c.GetLinks().size(), 1u); }},
         EdgeCase{"Utf8SignatureThenComment", "\xEF\xBB\xBF; settings\n[global]\nlinkCount=1\n",
@@ -214,10 +227,9 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(c.GetLinks().size(), 1u);
                    EXPECT_EQ(c.GetSettings().title, "later");
                  }},
-        EdgeCase{"ValuesAreRawBytes", kOneLink + "title=\xD3\xCE\xCF\xB7 =x\n", true,
-                 [](CLauncherConfig& c) {
-                   EXPECT_EQ(c.GetSettings().title, "\xD3\xCE\xCF\xB7 =x");
-                 }},
+        EdgeCase{
+            "ValuesAreRawBytes", kOneLink + "title=\xD3\xCE\xCF\xB7 =x\n", true,
+            [](CLauncherConfig& c) { EXPECT_EQ(c.GetSettings().title, "\xD3\xCE\xCF\xB7 =x"); }},
         EdgeCase{"CrLfLines", "[global]\r\nlinkCount=2\r\ntitle=win\r\n", true,
                  [](CLauncherConfig& c) {
                    EXPECT_EQ(c.GetLinks().size(), 2u);
@@ -303,10 +315,21 @@ TEST(ParseDecimal, Table) {
     const char* text;
     int value;
   } cases[] = {
-      {"42", 42},          {"  42", 42},        {"\t-7", -7},         {"+5", 5},
-      {"12abc", 12},       {"abc", 0},          {"", 0},              {"0x10", 0},
-      {"- 5", 0},          {"--5", 0},          {"007", 7},           {"2147483647", INT_MAX},
-      {"-2147483648", INT_MIN}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
+      {"42", 42},
+      {"  42", 42},
+      {"\t-7", -7},
+      {"+5", 5},
+      {"12abc", 12},
+      {"abc", 0},
+      {"", 0},
+      {"0x10", 0},
+      {"- 5", 0},
+      {"--5", 0},
+      {"007", 7},
+      {"2147483647", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"99999999999", INT_MAX},
+      {"-99999999999", INT_MIN},
       {"16777215", 16777215},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseDecimal(c.text), c.value) << '"' << c.text << '"';

@@ -33,7 +33,9 @@ inline std::size_t FindSignature(const std::string& z, std::uint32_t signature, 
   }
   return std::string::npos;
 }
-inline std::size_t Local(const std::string& z, int n = 0) { return FindSignature(z, 0x04034B50, n); }
+inline std::size_t Local(const std::string& z, int n = 0) {
+  return FindSignature(z, 0x04034B50, n);
+}
 inline std::size_t Central(const std::string& z, int n = 0) {
   return FindSignature(z, 0x02014B50, n);
 }
@@ -45,11 +47,23 @@ inline std::size_t Data(const std::string& z, int n = 0) {
 
 // Field offsets inside the central entry and the local header.
 enum : std::size_t {
-  kCentralFlags = 8, kCentralMethod = 10, kCentralCrc = 16, kCentralCompressed = 20,
-  kCentralSize = 24, kCentralLocalOffset = 42,
-  kLocalFlags = 6, kLocalMethod = 8, kLocalCrc = 14, kLocalCompressed = 18, kLocalSize = 22,
+  kCentralFlags = 8,
+  kCentralMethod = 10,
+  kCentralCrc = 16,
+  kCentralCompressed = 20,
+  kCentralSize = 24,
+  kCentralLocalOffset = 42,
+  kLocalFlags = 6,
+  kLocalMethod = 8,
+  kLocalCrc = 14,
+  kLocalCompressed = 18,
+  kLocalSize = 22,
   kLocalNameLength = 26,
-  kEndDisk = 4, kEndCdDisk = 6, kEndEntriesHere = 8, kEndEntries = 10, kEndCdSize = 12,
+  kEndDisk = 4,
+  kEndCdDisk = 6,
+  kEndEntriesHere = 8,
+  kEndEntries = 10,
+  kEndCdSize = 12,
   kEndCdOffset = 16,
 };
 

@@ -1,5 +1,3 @@
-#include "core/config/ZipReader.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "ZipFixtures.h"
+#include "core/config/ZipReader.h"
 
 using namespace zipfix;
 
@@ -85,8 +84,8 @@ TEST(ZipReader, ReadsArchivesOfOtherWriters) {
   EXPECT_EQ(ReadAll(z.h, "config/", out), ZR_OK);
   EXPECT_EQ(out, "");
 
-  for (const char* name : {"/package_deflated.zip", "/package_stored.zip",
-                           "/prefix_and_comment.zip"}) {
+  for (const char* name :
+       {"/package_deflated.zip", "/package_stored.zip", "/prefix_and_comment.zip"}) {
     const std::string bytes = FileBytes(std::string(FUZZ_ZIP_CORPUS) + name);
     Handle p(bytes);
     ASSERT_NE(p.h, nullptr) << name;
@@ -225,8 +224,8 @@ TEST(ZipReader, CommentUpTo65513BytesStillFindsTheEndRecord) {
     std::size_t prefix;
     bool opens;
   } cases[] = {
-      {0, 0, true},         {1023, 0, true},     {1024, 0, true},  {1025, 0, true},
-      {4000, 0, true},      {65513, 0, true},    {65514, 0, false}, {65535, 0, false},
+      {0, 0, true},          {1023, 0, true},        {1024, 0, true},   {1025, 0, true},
+      {4000, 0, true},       {65513, 0, true},       {65514, 0, false}, {65535, 0, false},
       {65513, 100000, true}, {65514, 100000, false},
   };
   for (const Case& c : cases) {
@@ -272,7 +271,7 @@ TEST_P(ZipReaderBadInput, FailsCleanly) {
     EXPECT_EQ(FindZipEntry(h, c.member, false, index, info), c.findCode);
     if (c.findCode == ZR_OK) {
       std::vector<char> buffer(info.uncompressedSize <= kMaxZipMemberSize ? info.uncompressedSize
-                                                                           : 64);
+                                                                          : 64);
       EXPECT_EQ(UnzipEntry(h, index, buffer.data(), static_cast<unsigned>(buffer.size()),
                            ZipSource::Memory),
                 c.unzipCode);

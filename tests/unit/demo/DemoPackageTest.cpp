@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "core/config/LauncherConfig.h"
 #include "core/platform/CodePage.h"
@@ -25,12 +24,17 @@ TEST(DemoPackageSettings, Assignments) {
     bool accepted;
   };
   const Case cases[] = {
-      {true, "gameheader=", true},     {true, "firstUrl=http://x/a=b", true},
-      {true, "novalue", false},        {true, "=x", false},
+      {true, "gameheader=", true},
+      {true, "firstUrl=http://x/a=b", true},
+      {true, "novalue", false},
+      {true, "=x", false},
       {true, "k=v\r\nlinkCount=0", false},
-      {false, "link2.url=x", true},    {false, "LINK2.URL=y", true},
-      {false, "link2url=x", false},    {false, ".k=v", false},
-      {false, "s.=v", false},          {false, "a.b=c\nd", false},
+      {false, "link2.url=x", true},
+      {false, "LINK2.URL=y", true},
+      {false, "link2url=x", false},
+      {false, ".k=v", false},
+      {false, "s.=v", false},
+      {false, "a.b=c\nd", false},
   };
   demo::PackageSettings settings = demo::PackageSettings::ForSite("http://127.0.0.1:1");
   for (const Case& c : cases) {
@@ -57,7 +61,8 @@ TEST(DemoPackageSettings, WrittenInSystemCodePage) {
 #ifdef DEMO_PACKAGE_EXE
 
 std::string TempDir(const std::string& name) {
-  const std::string dir = testing::TempDir() + "demo_package_" + std::to_string(getpid()) + "_" + name;
+  const std::string dir =
+      testing::TempDir() + "demo_package_" + std::to_string(getpid()) + "_" + name;
   std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
   return dir;
 }

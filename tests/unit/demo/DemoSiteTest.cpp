@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <json/json.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,9 +14,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "DemoKeys.h"
 #include "site/DemoSite.h"
@@ -112,7 +111,7 @@ TEST(DemoSiteApi, BadSignaturesRefused) {
   const std::vector<std::string> targets = {
       SignedTarget("s1012", "1", "00000000000000000000000000000000"),
       SignedTarget("s1012", "1", DemoSignature("s1012", "2")),  // signed for the other type
-      SignedTarget("s1003", "1", good1),                       // signed for another server
+      SignedTarget("s1003", "1", good1),                        // signed for another server
       SignedTarget("s1012", "1", ""),
       std::string(demo::kApiPath) + "?platform=other&gkey=" + demo::kGkey +
           "&skey=s1012&type=1&sign=" + good1,
@@ -129,8 +128,8 @@ TEST(DemoSiteApi, BadSignaturesRefused) {
 TEST(DemoSiteApi, KeysFromCommandLine) {
   RunningSite site(Options({"--platform", "p9", "--gkey", "g9", "--sign", "k9"}));
   const std::string sign = demo::Md5Hex("p9g9sABC1#k9");
-  auto ok = site.Get(std::string(demo::kApiPath) + "?platform=p9&gkey=g9&skey=sABC&type=1&sign=" +
-                     sign);
+  auto ok =
+      site.Get(std::string(demo::kApiPath) + "?platform=p9&gkey=g9&skey=sABC&type=1&sign=" + sign);
   ASSERT_TRUE(ok);
   EXPECT_EQ(ParseJson(ok->body)["errno"].asString(), "0");
   auto refused = site.Get(SignedTarget("sABC", "1", DemoSignature("sABC", "1")));
@@ -162,8 +161,11 @@ TEST(DemoSiteApi, ServerNames) {
     const char* key;
     const char* name;  // null: no servername member
   };
-  const Case cases[] = {{"1003", "青龙殿"}, {"1012", "白虎堂"}, {"8015", "朱雀台"},
-                        {"8105", "玄武门"}, {"9999", nullptr}};
+  const Case cases[] = {{"1003", "青龙殿"},
+                        {"1012", "白虎堂"},
+                        {"8015", "朱雀台"},
+                        {"8105", "玄武门"},
+                        {"9999", nullptr}};
   for (const Case& c : cases) {
     auto res = site.Get(std::string(demo::kApiPath) + c.key);
     ASSERT_TRUE(res) << c.key;
@@ -178,8 +180,8 @@ TEST(DemoSiteApi, ServerNames) {
 }
 
 TEST(DemoSiteApi, ReplyScenarios) {
-  RunningSite numeric(Options({"--errno-number", "--user-name", "Ann", "--chat-url",
-                               "http://127.0.0.1:1/elsewhere"}));
+  RunningSite numeric(Options(
+      {"--errno-number", "--user-name", "Ann", "--chat-url", "http://127.0.0.1:1/elsewhere"}));
   auto user = numeric.Get(SignedTarget("s1", "1", DemoSignature("s1", "1")));
   ASSERT_TRUE(user);
   const Json::Value reply = ParseJson(user->body);
@@ -309,8 +311,8 @@ TEST(DemoSitePages, ScenarioParametersAreEmbeddedSafely) {
                           "/game/enter\\u0026serverid=12\\u0026skey=1012\\u0026auto=1\""),
             std::string::npos);
 
-  auto scripted =
-      site.Get("/play/game?skey=1003&script=%5B%5B%22JsCallClient%22%2C%226%22%2C%22S2%22%2C%22%22%5D%5D");
+  auto scripted = site.Get(
+      "/play/game?skey=1003&script=%5B%5B%22JsCallClient%22%2C%226%22%2C%22S2%22%2C%22%22%5D%5D");
   ASSERT_TRUE(scripted);
   EXPECT_NE(scripted->body.find("var s=\"[[\\\"JsCallClient\\\",\\\"6\\\",\\\"S2\\\",\\\"\\\"]]\""),
             std::string::npos);
@@ -330,11 +332,16 @@ TEST(DemoSitePages, AutoNavigationStaysOnThisMachine) {
     bool local;
   };
   const Case cases[] = {
-      {"/game/enter?skey=1&", true},        {"/", true},
-      {"http://127.0.0.1:8765/login", true}, {"http://localhost/x", true},
-      {"http://127.0.0.1", true},            {"//example.com/x", false},
-      {"/\\example.com", false},            {"javascript:alert(1)", false},
-      {"http://127.0.0.1.example.com/", false}, {"https://example.com/", false},
+      {"/game/enter?skey=1&", true},
+      {"/", true},
+      {"http://127.0.0.1:8765/login", true},
+      {"http://localhost/x", true},
+      {"http://127.0.0.1", true},
+      {"//example.com/x", false},
+      {"/\\example.com", false},
+      {"javascript:alert(1)", false},
+      {"http://127.0.0.1.example.com/", false},
+      {"https://example.com/", false},
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(demo::IsLocalAddress(c.address), c.local) << c.address;

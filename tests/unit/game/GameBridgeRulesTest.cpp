@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/game/GameBridgeRules.h"
-
 #include "GameRulesTestSupport.h"
+#include "core/game/GameBridgeRules.h"
 
 using namespace game;
 using namespace gamerules_test;
@@ -36,7 +35,9 @@ TEST(PageCommands, Parsing) {
       {{Str("6"), Str("S2"), Str("")}, 6, PageAction::ExtendTitle, "S2"},
       {{Str("6"), Str("S2")}, 6, PageAction::ExtendTitle, "6"},  // the next-to-last is "6"
       {{Str("6")}, 6, PageAction::None, ""},
-      {{Str("4"), Str("http://x/?a=1;b=2"), Str("")}, 4, PageAction::SetPageLink,
+      {{Str("4"), Str("http://x/?a=1;b=2"), Str("")},
+       4,
+       PageAction::SetPageLink,
        "http://x/?a=1;b=2"},
       {{Str("4"), scriptNumber, Str("")}, 4, PageAction::None, ""},  // not a text
       {{Str("12")}, 12, PageAction::None, ""},

@@ -2,9 +2,8 @@
 
 #include <vector>
 
-#include "core/game/GameButtonRules.h"
-
 #include "GameRulesTestSupport.h"
+#include "core/game/GameButtonRules.h"
 
 using namespace game;
 using namespace gamerules_test;
@@ -21,7 +20,8 @@ TEST(ButtonTypes, Table) {
   } cases[] = {
       {1, Operation::OpenLink, Operation::None, 0, false, true},
       {2, Operation::None, Operation::None, 0, false, false},
-      {5, Operation::CloseChatAndConfirmRestart, Operation::CloseChatAndConfirmRestart, 0, false, false},
+      {5, Operation::CloseChatAndConfirmRestart, Operation::CloseChatAndConfirmRestart, 0, false,
+       false},
       {6, Operation::FillWorkArea, Operation::FillWorkArea, 0, false, false},
       {7, Operation::Minimize, Operation::Minimize, 0, false, false},
       {8, Operation::MinimizeToTray, Operation::MinimizeToTray, 0, false, false},
@@ -102,10 +102,9 @@ TEST(Buttons, CreatedAndPlacedRectangles) {
 
 TEST(Shortcuts, LaterTypesAndMenusWin) {
   // Types 5 and 10 on F3: type 10 comes later in the order.
-  const std::vector<GameButtonItem> buttons = {Button(10, 0, 0, 3), Button(5, 0, 0, 3),
-                                               Button(8, 0, 0, 9),  Button(1, 0, 0, 4),
-                                               Button(6, 0, 0, 0),  Button(7, 0, 0, 13),
-                                               Button(11, 0, 0, 12)};
+  const std::vector<GameButtonItem> buttons = {
+      Button(10, 0, 0, 3), Button(5, 0, 0, 3),  Button(8, 0, 0, 9),  Button(1, 0, 0, 4),
+      Button(6, 0, 0, 0),  Button(7, 0, 0, 13), Button(11, 0, 0, 12)};
   ShortcutTable t = BuildShortcutTable(buttons, {});
   EXPECT_EQ(t[3], Operation::RestoreNormal);
   EXPECT_EQ(t[9], Operation::MinimizeToTray);
@@ -148,11 +147,11 @@ TEST(Keys, GameWindowFilter) {
     bool chatNoted;
     KeyDecision decision;
   } cases[] = {
-      {0x70, false, KeyDecision::Consumed},  {0x74, false, KeyDecision::Consumed},
-      {0x78, false, KeyDecision::Consumed},  {0x7B, true, KeyDecision::Consumed},
+      {0x70, false, KeyDecision::Consumed},    {0x74, false, KeyDecision::Consumed},
+      {0x78, false, KeyDecision::Consumed},    {0x7B, true, KeyDecision::Consumed},
       {0x0D, false, KeyDecision::NotConsumed}, {0x0D, true, KeyDecision::Base},
       {0x1B, false, KeyDecision::NotConsumed}, {0x1B, true, KeyDecision::NotConsumed},
-      {'A', false, KeyDecision::Base},       {0x7C, false, KeyDecision::Base},
+      {'A', false, KeyDecision::Base},         {0x7C, false, KeyDecision::Base},
   };
   for (const auto& c : cases)
     EXPECT_EQ(GameKeyFilter(c.key, c.chatNoted), c.decision) << c.key << " " << c.chatNoted;
@@ -177,7 +176,7 @@ TEST(HotKey, RunsItsSlotOrShowsTheWindow) {
 TEST(Chat, ButtonFitsTheGmNameWithoutCoveringItsNeighbours) {
   GameButtonItem chat = Button(kTypeGmChat, -100, 2, 0, 30, 20);  // right edge at -70
   const std::vector<Rect> none;
-  const std::vector<Rect> left = {Rect{-160, 2, -130, 22}};     // ends 30 left of the chat
+  const std::vector<Rect> left = {Rect{-160, 2, -130, 22}};      // ends 30 left of the chat
   const std::vector<Rect> otherRow = {Rect{-160, 40, -80, 60}};  // below: not a neighbour
   const std::vector<Rect> right = {Rect{-60, 2, -30, 22}};       // right of it: never limits
   const struct {

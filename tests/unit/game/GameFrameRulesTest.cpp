@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/game/GameFrameRules.h"
-
 #include "GameRulesTestSupport.h"
+#include "core/game/GameFrameRules.h"
 
 using namespace game;
 using namespace gamerules_test;
@@ -86,8 +85,8 @@ TEST(HitTest, Table) {
     bool maximized, fullScreen;
     int code;
   } cases[] = {
-      {{105, 55}, true, false, kHitClient},   // filling the work area: never moved or sized
-      {{105, 55}, false, true, kHitClient},   // full screen
+      {{105, 55}, true, false, kHitClient},  // filling the work area: never moved or sized
+      {{105, 55}, false, true, kHitClient},  // full screen
       {{105, 55}, true, true, kHitClient},
       {{105, 55}, false, false, kHitTopLeft},  // on the top band 5 from the left end
       {{110, 60}, false, false, kHitTopLeft},  // bounds included
@@ -104,7 +103,7 @@ TEST(HitTest, Table) {
       {{600, 50}, false, false, kHitCaption},  // no top sizing edge
       {{600, 80}, false, false, kHitCaption},
       {{600, 81}, false, false, kHitClient},
-      {{600, 49}, false, false, kHitClient},   // above the window
+      {{600, 49}, false, false, kHitClient},  // above the window
   };
   for (const auto& c : cases)
     EXPECT_EQ(HitTest(c.p, w, kFrame, c.maximized, c.fullScreen), c.code)

@@ -53,7 +53,8 @@ inline game::FrameSizes Sizes(std::array<int, 8> w, std::array<int, 8> h) {
 }
 
 // Frame of the usual shape: corners 10 x 10, top band 30 high, side edges 5 wide, bottom 6 high.
-inline const game::FrameSizes kFrame = Sizes({10, 1, 10, 5, 5, 10, 1, 10}, {10, 30, 10, 1, 1, 10, 6, 10});
+inline const game::FrameSizes kFrame =
+    Sizes({10, 1, 10, 5, 5, 10, 1, 10}, {10, 30, 10, 1, 1, 10, 6, 10});
 
 inline std::string Utf8(const std::string& system) { return codepage::SystemToUtf8(system); }
 

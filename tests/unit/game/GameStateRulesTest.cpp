@@ -2,10 +2,9 @@
 
 #include <string>
 
+#include "GameRulesTestSupport.h"
 #include "core/game/GameButtonRules.h"
 #include "core/game/GameStateRules.h"
-
-#include "GameRulesTestSupport.h"
 
 using namespace game;
 using namespace gamerules_test;

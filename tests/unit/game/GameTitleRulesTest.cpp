@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "core/game/GameTitleRules.h"
-
 #include "GameRulesTestSupport.h"
+#include "core/game/GameTitleRules.h"
 
 using namespace game;
 using namespace gamerules_test;
@@ -34,12 +33,16 @@ TEST(CompletedPages, Classify) {
   EXPECT_EQ(ClassifyCompletedPage("http://g.example/GAME/x", "/game/"), CompletedPage::Ignored);
   EXPECT_EQ(ClassifyCompletedPage("http://192.168.2.5/", "/game/"), CompletedPage::Ignored);
   // A frame's document by its whole address, query included, once it is trusted.
-  EXPECT_EQ(ClassifyCompletedPage("http://s12.g.example/x?srv=/game/", "/game/", false), CompletedPage::Game);
+  EXPECT_EQ(ClassifyCompletedPage("http://s12.g.example/x?srv=/game/", "/game/", false),
+            CompletedPage::Game);
   EXPECT_EQ(ClassifyCompletedPage("http://192.168.1.5/x", "/game/", false), CompletedPage::Ignored);
   // An untrusted document is shown but never attached or titling, wherever its marker stands.
-  EXPECT_EQ(ClassifyCompletedPage("http://ads.example/game/x", "/game/", false, false), CompletedPage::ShowOnly);
-  EXPECT_EQ(ClassifyCompletedPage("http://ads.example/game/x", "/game/", true, false), CompletedPage::ShowOnly);
-  EXPECT_EQ(ClassifyCompletedPage("http://192.168.1.5/x", "/game/", true, false), CompletedPage::Ignored);
+  EXPECT_EQ(ClassifyCompletedPage("http://ads.example/game/x", "/game/", false, false),
+            CompletedPage::ShowOnly);
+  EXPECT_EQ(ClassifyCompletedPage("http://ads.example/game/x", "/game/", true, false),
+            CompletedPage::ShowOnly);
+  EXPECT_EQ(ClassifyCompletedPage("http://192.168.1.5/x", "/game/", true, false),
+            CompletedPage::Ignored);
 }
 
 TEST(ServerTitle, MarkerTableAndSuffixes) {
@@ -50,7 +53,7 @@ TEST(ServerTitle, MarkerTableAndSuffixes) {
       {"http://g/play?serverid=s12&x=1", " [双线12服]"},
       {"http://g/play?serverid=12&x=1", " [双线12服]"},
       {"http://g/play?a=1&serverid=12", nullptr},  // no "&" after it
-      {"http://g/play/467/s88", " [双线88服]"},      // up to the end
+      {"http://g/play/467/s88", " [双线88服]"},    // up to the end
       {"http://g/play/467/s88&x=1", " [双线88&x=1服]"},
       {"http://g/?sid=8000&", " [双线8000服]"},
       {"http://g/?sid=8001&", " [不删档1服]"},
@@ -62,7 +65,7 @@ TEST(ServerTitle, MarkerTableAndSuffixes) {
       {"http://g/?sid=800123&", " [不删档12服]"},  // only the third to fifth characters
       {"http://g/?sid=S9&", " [双线9服]"},
       {"http://g/?skey=sAB1&sid=5&", " [双线AB1服]"},  // marker 4 before marker 13
-      {"http://g/?serverid=&", " [双线服]"},            // empty identifier
+      {"http://g/?serverid=&", " [双线服]"},           // empty identifier
       {"http://g/?server_id=S7&", " [双线7服]"},
       {"http://g/?serveridx=3&", " [双线3服]"},
       {"http://g/?SID=3&", nullptr},  // case-sensitive

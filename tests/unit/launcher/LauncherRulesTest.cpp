@@ -61,14 +61,19 @@ TEST(GameAddress, FramesHandOverForTheLoginSiteTheProgramOrThePlayersInputInside
     bool playerActedThere;
     LoginNavigation decision;
   } cases[] = {
-      {"http://s1.op.com/game/enter?sid=1", true, "http://ads.net", false, LoginNavigation::Take},  // the top
-      {"http://s1.op.com/game/enter?sid=1", false, "http://ads.net", false, LoginNavigation::Take},  // login site
-      {"http://s9.other.net/game/enter", false, "http://www.op.com", false, LoginNavigation::Take},  // put there
-      {"http://s9.other.net/game/enter", false, "", false, LoginNavigation::Take},  // the program's load
+      {"http://s1.op.com/game/enter?sid=1", true, "http://ads.net", false,
+       LoginNavigation::Take},  // the top
+      {"http://s1.op.com/game/enter?sid=1", false, "http://ads.net", false,
+       LoginNavigation::Take},  // login site
+      {"http://s9.other.net/game/enter", false, "http://www.op.com", false,
+       LoginNavigation::Take},  // put there
+      {"http://s9.other.net/game/enter", false, "", false,
+       LoginNavigation::Take},  // the program's load
       // An advertisement that reloads itself is never armed by input elsewhere in the page.
       {"http://ads.net/x?to=/game/enter", false, "http://ads.net", false, LoginNavigation::Pass},
       // A third-party login frame after the player's click inside it.
-      {"http://s9.other.net/game/enter", false, "https://xui.ptlogin2.qq.com", true, LoginNavigation::Take},
+      {"http://s9.other.net/game/enter", false, "https://xui.ptlogin2.qq.com", true,
+       LoginNavigation::Take},
       {"http://ads.net/x?to=/game/enter", true, "http://ads.net", false, LoginNavigation::Take},
       {"file:///game/enter", false, "http://www.op.com", true, LoginNavigation::Refuse},
       {"http://ads.net/x", false, "http://www.op.com", true, LoginNavigation::Pass},
@@ -80,7 +85,8 @@ TEST(GameAddress, FramesHandOverForTheLoginSiteTheProgramOrThePlayersInputInside
     facts.initiator = c.initiator;
     facts.playerActedThere = c.playerActedThere;
     EXPECT_EQ(DecideLoginNavigation(c.url, "/game/enter", facts), c.decision)
-        << c.url << " top " << c.topFrame << " from " << c.initiator << " acted " << c.playerActedThere;
+        << c.url << " top " << c.topFrame << " from " << c.initiator << " acted "
+        << c.playerActedThere;
   }
   // Input in the page whose document the program does not know yet holds a frame's game address.
   NavigationFacts facts;
@@ -89,10 +95,12 @@ TEST(GameAddress, FramesHandOverForTheLoginSiteTheProgramOrThePlayersInputInside
   facts.initiator = "http://ads.net";
   facts.playerActed = true;
   facts.inputPlaceKnown = false;
-  EXPECT_EQ(DecideLoginNavigation("http://ads.net/x?to=/game/enter", "/game/enter", facts), LoginNavigation::Wait);
+  EXPECT_EQ(DecideLoginNavigation("http://ads.net/x?to=/game/enter", "/game/enter", facts),
+            LoginNavigation::Wait);
   EXPECT_EQ(DecideLoginNavigation("http://ads.net/x", "/game/enter", facts), LoginNavigation::Pass);
   facts.inputPlaceKnown = true;
-  EXPECT_EQ(DecideLoginNavigation("http://ads.net/x?to=/game/enter", "/game/enter", facts), LoginNavigation::Pass);
+  EXPECT_EQ(DecideLoginNavigation("http://ads.net/x?to=/game/enter", "/game/enter", facts),
+            LoginNavigation::Pass);
 }
 
 TEST(Unhide, BlankAndJavacriptStayHidden) {
@@ -119,15 +127,15 @@ TEST(KeyFilters, Frame) {
       {kKeyF1, false, false, KeyDecision::Consumed},
       {0x75, false, false, KeyDecision::Consumed},  // F6
       {kKeyF12, false, false, KeyDecision::Consumed},
-      {0x7C, false, false, KeyDecision::Base},      // F13
+      {0x7C, false, false, KeyDecision::Base},  // F13
       {'A', false, false, KeyDecision::Base},
       {'A', true, false, KeyDecision::Consumed},
       {'A', false, true, KeyDecision::Consumed},
-      {'A', false, true, KeyDecision::Base, true},      // a capital typed into a field
-      {'A', true, true, KeyDecision::Consumed, true},   // Ctrl+Shift shortcuts stay blocked
-      {0x2D, false, true, KeyDecision::Consumed},       // Shift+Insert: no text
+      {'A', false, true, KeyDecision::Base, true},     // a capital typed into a field
+      {'A', true, true, KeyDecision::Consumed, true},  // Ctrl+Shift shortcuts stay blocked
+      {0x2D, false, true, KeyDecision::Consumed},      // Shift+Insert: no text
       {kKeyF1, false, true, KeyDecision::Consumed, true},
-      {0x09, false, false, KeyDecision::Base},      // Tab
+      {0x09, false, false, KeyDecision::Base},  // Tab
       // While an input method composes, its keys (Ctrl or Shift with a letter, function keys,
       // Return to commit, Escape to cancel) reach it untouched.
       {'A', true, false, KeyDecision::NotConsumed, false, true},

@@ -156,7 +156,8 @@ TEST_F(BackgroundReportTest, ReportRunsBesideTheCallerAndKeepsTheMarkerRule) {
   RawHttpServer server(NeverAnswer(arrived));
   settings.macCountApiUrl = server.Url("/count?mac=%s");
   // Returns while the counting address keeps the request waiting.
-  std::unique_ptr<net::BackgroundWork> report = StartAdapterReport(folder + "/Launcher", folder + "/config.zip", settings);
+  std::unique_ptr<net::BackgroundWork> report =
+      StartAdapterReport(folder + "/Launcher", folder + "/config.zip", settings);
   ASSERT_NE(report, nullptr);
   // The marker is made before the request goes out (a machine without adapters stops there).
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(folder + "/flag.txt"); }));

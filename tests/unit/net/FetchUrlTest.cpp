@@ -54,8 +54,8 @@ TEST_F(FetchUrlTest, AnswerWithoutAnHttpStatusIsAStatusFailure) {
 
 TEST_F(FetchUrlTest, ErrorStatusWhoseBodyBreaksOffIsStillAStatusFailure) {
   const std::string replies[] = {
-      "HTTP/1.1 500 Oops\r\nContent-Length: 1000\r\n\r\npartial",  // cut inside the body
-      "HTTP/1.1 500 Oops\r\nContent-Length: 1000\r\n\r\n",         // cut before any byte
+      "HTTP/1.1 500 Oops\r\nContent-Length: 1000\r\n\r\npartial",       // cut inside the body
+      "HTTP/1.1 500 Oops\r\nContent-Length: 1000\r\n\r\n",              // cut before any byte
       "HTTP/1.1 404 Gone\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",  // broken chunking
   };
   for (const std::string& reply : replies) {

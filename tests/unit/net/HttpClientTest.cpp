@@ -170,9 +170,9 @@ TEST_F(HttpClientTest, RepliesSentCompressedAreDecoded) {
   const std::string text = "counted: 00:11:22:33:44:55 " + std::string(3000, 'x') + " end";
   for (const bool gzip : {true, false}) {
     SCOPED_TRACE(gzip ? "gzip" : "deflate");
-    RawHttpServer server(Answer(200, Compressed(text, gzip),
-                                std::string("Content-Encoding: ") + (gzip ? "gzip" : "deflate") +
-                                    "\r\n"));
+    RawHttpServer server(
+        Answer(200, Compressed(text, gzip),
+               std::string("Content-Encoding: ") + (gzip ? "gzip" : "deflate") + "\r\n"));
     CHttpClient client(kAgent);
     std::string reply;
     EXPECT_EQ(client.Get(server.Url("/").c_str(), nullptr, reply), 0);

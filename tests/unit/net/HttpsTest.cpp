@@ -111,16 +111,18 @@ TEST_F(HttpsTest, AFailingTlsLookupSaysWhyOnce) {
     CHttpClient client("TlsAgent");
     std::string reply;
     std::string body;
-    const bool failed = client.Get(server.Url("/count?session=secret").c_str(), nullptr, reply) == 1 &&
-                        FetchUrl(server.Url("/api?session=secret").c_str(), body) ==
-                            FetchOutcome::TransportFailure &&
-                        client.Get(server.Url("/again").c_str(), nullptr, reply) == 1;
+    const bool failed =
+        client.Get(server.Url("/count?session=secret").c_str(), nullptr, reply) == 1 &&
+        FetchUrl(server.Url("/api?session=secret").c_str(), body) ==
+            FetchOutcome::TransportFailure &&
+        client.Get(server.Url("/again").c_str(), nullptr, reply) == 1;
     std::exit(failed ? 0 : 1);
   };
   // One line: the reason libcurl gives, the site without the address's path, the CA file used.
-  EXPECT_EXIT(lookups(), ::testing::ExitedWithCode(0),
-              "^Launcher: HTTPS lookups fail: [^\n]*certificate[^\n]* \\(https://127\\.0\\.0\\.1:[0-9]+; "
-              "certificate authorities from /tmp/launcher-ca-[A-Za-z0-9]+\\)\n$");
+  EXPECT_EXIT(
+      lookups(), ::testing::ExitedWithCode(0),
+      "^Launcher: HTTPS lookups fail: [^\n]*certificate[^\n]* \\(https://127\\.0\\.0\\.1:[0-9]+; "
+      "certificate authorities from /tmp/launcher-ca-[A-Za-z0-9]+\\)\n$");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "core/platform/CodePage.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "core/platform/CodePage.h"
 
 namespace {
 
@@ -48,9 +48,12 @@ TEST_F(CodePage, InvalidInputBecomesReplacement) {
     std::string want;
   } cases[] = {
       {"gbk lead byte alone at the end", codepage::SystemToUtf8("a\xD3"), "a\xEF\xBF\xBD"},
-      {"gbk invalid pair", codepage::SystemToUtf8("a\xFF\xFF" "b"),
-       "a\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
-      {"utf8 stray continuation", codepage::Utf8ToUtf16 ("x\x80y") == u"x\uFFFDy" ? "ok" : "bad",
+      {"gbk invalid pair",
+       codepage::SystemToUtf8("a\xFF\xFF"
+                              "b"),
+       "a\xEF\xBF\xBD\xEF\xBF\xBD"
+       "b"},
+      {"utf8 stray continuation", codepage::Utf8ToUtf16("x\x80y") == u"x\uFFFDy" ? "ok" : "bad",
        "ok"},
       {"utf8 truncated", codepage::Utf8ToSystem("a\xE6\xB8"), "a??"},
       {"unmappable in gbk", codepage::Utf8ToSystem("\xF0\x9F\x98\x80!\xE0\xB8\x81"), "?!?"},
@@ -79,16 +82,33 @@ TEST_F(CodePage, CutsEndOnACharacterBoundary) {
     std::size_t limit;
     std::string expected;
   } cases[] = {
-      {"GBK", "ab", 5, "ab"},                                   // short text unchanged
-      {"GBK", "a\xD6\xD0" "b", 3, "a\xD6\xD0"},                 // limit after a whole pair
-      {"GBK", "a\xD6\xD0" "b", 2, "a"},                         // limit inside the pair
-      {"GBK", "\xD6\xD0\xCE\xC4", 3, "\xD6\xD0"},               // second pair cut
-      {"GBK", "\x81\x40\x81\x40", 3, "\x81\x40"},               // trail 0x40 is no character
-      {"GBK", "\x81\x40\x81\x40", 1, ""},                       // nothing whole fits
-      {"GBK", "a\x80" "bc", 3, "a\x80" "b"},                    // a malformed byte is one unit
+      {"GBK", "ab", 5, "ab"},  // short text unchanged
+      {"GBK",
+       "a\xD6\xD0"
+       "b",
+       3, "a\xD6\xD0"},  // limit after a whole pair
+      {"GBK",
+       "a\xD6\xD0"
+       "b",
+       2, "a"},                                    // limit inside the pair
+      {"GBK", "\xD6\xD0\xCE\xC4", 3, "\xD6\xD0"},  // second pair cut
+      {"GBK", "\x81\x40\x81\x40", 3, "\x81\x40"},  // trail 0x40 is no character
+      {"GBK", "\x81\x40\x81\x40", 1, ""},          // nothing whole fits
+      {"GBK",
+       "a\x80"
+       "bc",
+       3,
+       "a\x80"
+       "b"},  // a malformed byte is one unit
       {"GBK", std::string(254, 'a') + "\xD6\xD0", 255, std::string(254, 'a')},
-      {"UTF-8", "a\xE5\x8F\x8C" "b", 3, "a"},                   // UTF-8: 3-byte character cut
-      {"UTF-8", "a\xE5\x8F\x8C" "b", 4, "a\xE5\x8F\x8C"},
+      {"UTF-8",
+       "a\xE5\x8F\x8C"
+       "b",
+       3, "a"},  // UTF-8: 3-byte character cut
+      {"UTF-8",
+       "a\xE5\x8F\x8C"
+       "b",
+       4, "a\xE5\x8F\x8C"},
       {"BIG5", "\xA4\xA4\xA4\xE5", 3, "\xA4\xA4"},
   };
   for (const auto& c : cases) {

@@ -1,5 +1,3 @@
-#include "core/platform/FileLock.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,6 +6,8 @@
 #include <unistd.h>
 
 #include <string>
+
+#include "core/platform/FileLock.h"
 
 namespace {
 

@@ -25,7 +25,8 @@ std::string TempFile(const std::string& bytes) {
 
 TEST(MappedFile, Statuses) {
   platform::MappedFile missing;
-  EXPECT_EQ(missing.Open("/nonexistent/launcher/config.zip"), platform::MappedFile::Status::CannotOpen);
+  EXPECT_EQ(missing.Open("/nonexistent/launcher/config.zip"),
+            platform::MappedFile::Status::CannotOpen);
   platform::MappedFile directory;
   EXPECT_EQ(directory.Open("/tmp"), platform::MappedFile::Status::CannotOpen);
 
@@ -50,8 +51,8 @@ TEST(MappedFile, OnlyRegularFilesAndAtOnce) {
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string fifo = std::string(dir) + "/config.zip";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null"),
-                                  std::string(dir)}) {
+  for (const std::string& path :
+       {fifo, std::string("/dev/zero"), std::string("/dev/null"), std::string(dir)}) {
     platform::MappedFile file;
     EXPECT_EQ(file.Open(path), platform::MappedFile::Status::CannotOpen) << path;
   }
@@ -77,7 +78,8 @@ TEST(MessageBox, HandlerAnswersAndIsRestored) {
     seen.push_back(r);
     return platform::MessageBoxResult::Cancel;
   });
-  EXPECT_EQ(platform::ShowMessageBox("启动失败", "OpenZip失败"), platform::MessageBoxResult::Cancel);
+  EXPECT_EQ(platform::ShowMessageBox("启动失败", "OpenZip失败"),
+            platform::MessageBoxResult::Cancel);
   EXPECT_EQ(platform::ShowMessageBox("t", "q", platform::MessageBoxButtons::OkCancel),
             platform::MessageBoxResult::Cancel);
   ASSERT_EQ(seen.size(), 2u);
@@ -130,8 +132,8 @@ TEST(Fonts, CharactersWithoutFont) {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string folder = pattern;
   std::ofstream(folder + "/fonts.conf")
-      << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << folder << "/none</dir><cachedir>"
-      << folder << "/cache</cachedir></fontconfig>\n";
+      << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << folder << "/none</dir><cachedir>" << folder
+      << "/cache</cachedir></fontconfig>\n";
   const char* saved = std::getenv("FONTCONFIG_FILE");
   const std::string keep = saved ? saved : "";
   setenv("FONTCONFIG_FILE", (folder + "/fonts.conf").c_str(), 1);

@@ -1,12 +1,8 @@
-#include "skin/PackageImage.h"
-
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QBuffer>
 #include <QImage>
-
-#include <zlib.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +10,7 @@
 #include "ConfigTestSupport.h"
 #include "ZipWriter.h"
 #include "core/config/LauncherConfig.h"
+#include "skin/PackageImage.h"
 
 namespace {
 

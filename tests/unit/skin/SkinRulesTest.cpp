@@ -112,12 +112,12 @@ TEST(SkinRules, ClipToImage) {
     Rect area;
     Rect clipped;
   } cases[] = {
-      {{10, 20, 30, 40}, {10, 20, 30, 40}},            // inside
-      {{-5, -5, 10, 10}, {0, 0, 10, 10}},              // over the top-left corner
-      {{90, 40, 20000, 20000}, {90, 40, 100, 50}},     // far past the bottom-right corner
-      {{200, 0, 300, 10}, {}},                         // beside the image
-      {{10, 10, 10, 30}, {}},                          // no width
-      {{30, 10, 10, 20}, {}},                          // negative width
+      {{10, 20, 30, 40}, {10, 20, 30, 40}},         // inside
+      {{-5, -5, 10, 10}, {0, 0, 10, 10}},           // over the top-left corner
+      {{90, 40, 20000, 20000}, {90, 40, 100, 50}},  // far past the bottom-right corner
+      {{200, 0, 300, 10}, {}},                      // beside the image
+      {{10, 10, 10, 30}, {}},                       // no width
+      {{30, 10, 10, 20}, {}},                       // negative width
       {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {0, 0, 100, 50}},
   };
   for (const auto& c : cases) EXPECT_EQ(ClipToImage(c.area, 100, 50), c.clipped);
@@ -126,11 +126,11 @@ TEST(SkinRules, ClipToImage) {
 
 TEST(SkinButtonRules, ModeFromStyle) {
   EXPECT_EQ(ButtonModeFromStyle(0x50000000u), ButtonMode::Push);
-  EXPECT_EQ(ButtonModeFromStyle(0x3u), ButtonMode::Toggle);   // BS_AUTOCHECKBOX
-  EXPECT_EQ(ButtonModeFromStyle(0x9u), ButtonMode::Radio);    // BS_AUTORADIOBUTTON
-  EXPECT_EQ(ButtonModeFromStyle(0x1u), ButtonMode::Push);     // BS_DEFPUSHBUTTON
-  EXPECT_EQ(ButtonModeFromStyle(0xBu), ButtonMode::Toggle);   // owner-draw bits: 3 is checked first
-  EXPECT_EQ(ButtonModeFromStyle(0x10000u), ButtonMode::Push); // high word ignored
+  EXPECT_EQ(ButtonModeFromStyle(0x3u), ButtonMode::Toggle);  // BS_AUTOCHECKBOX
+  EXPECT_EQ(ButtonModeFromStyle(0x9u), ButtonMode::Radio);   // BS_AUTORADIOBUTTON
+  EXPECT_EQ(ButtonModeFromStyle(0x1u), ButtonMode::Push);    // BS_DEFPUSHBUTTON
+  EXPECT_EQ(ButtonModeFromStyle(0xBu), ButtonMode::Toggle);  // owner-draw bits: 3 is checked first
+  EXPECT_EQ(ButtonModeFromStyle(0x10000u), ButtonMode::Push);  // high word ignored
 }
 
 TEST(SkinButtonRules, SetImagesClamps) {

@@ -45,10 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
         JudgeCase{"about:blank", kProgram, "", Verdict::NotWeb},
         // A trusted document's navigation: its own site, or a marker anywhere in the address.
         JudgeCase{"http://s12.op.cn/frame", kTrusted, "http://www.op.cn", Verdict::Trusted},
-        JudgeCase{"https://www.op.cn/x", kTrusted, "http://www.op.cn", Verdict::Trusted},  // http -> https
-        JudgeCase{"http://10.0.0.5:8080/hiddengame/s12", kTrusted, "http://www.op.cn", Verdict::Trusted},
+        JudgeCase{"https://www.op.cn/x", kTrusted, "http://www.op.cn",
+                  Verdict::Trusted},  // http -> https
+        JudgeCase{"http://10.0.0.5:8080/hiddengame/s12", kTrusted, "http://www.op.cn",
+                  Verdict::Trusted},
         JudgeCase{"http://s12.other.net/g?sid=12", kTrusted, "http://www.op.cn", Verdict::Trusted},
-        JudgeCase{"http://ads.example.com/ad.html", kTrusted, "http://www.op.cn", Verdict::OtherSite},
+        JudgeCase{"http://ads.example.com/ad.html", kTrusted, "http://www.op.cn",
+                  Verdict::OtherSite},
         JudgeCase{"http://op.cn.evil.com/x", kTrusted, "http://www.op.cn", Verdict::OtherSite},
         JudgeCase{"http://localhost:81/x", kTrusted, "http://127.0.0.1:81", Verdict::OtherSite},
         JudgeCase{"data:text/html,<b>sid=1</b>", kTrusted, "http://www.op.cn", Verdict::NotWeb},
@@ -60,13 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
         JudgeCase{"http://www.op.cn/hiddengame/", kUntrusted, "http://ads.example.com",
                   Verdict::StartedByUntrusted},
         // trustedHosts are trusted wherever they load; look-alikes are not.
-        JudgeCase{"https://pay.partner.com/order", kUntrusted, "http://ads.example.com", Verdict::Trusted},
+        JudgeCase{"https://pay.partner.com/order", kUntrusted, "http://ads.example.com",
+                  Verdict::Trusted},
         JudgeCase{"https://PAY.partner.com:8443/order", kUntrusted, "", Verdict::Trusted},
         JudgeCase{"https://chat.gm-widgets.org/w", kUntrusted, "", Verdict::Trusted},
         JudgeCase{"https://gm-widgets.org/w", kUntrusted, "", Verdict::StartedByUntrusted},
         JudgeCase{"https://evilgm-widgets.org/w", kUntrusted, "", Verdict::StartedByUntrusted},
         JudgeCase{"https://shop.pay.partner.com/", kUntrusted, "", Verdict::StartedByUntrusted},
-        JudgeCase{"http://pay.partner.com@ads.example.com/", kUntrusted, "", Verdict::StartedByUntrusted}));
+        JudgeCase{"http://pay.partner.com@ads.example.com/", kUntrusted, "",
+                  Verdict::StartedByUntrusted}));
 
 TEST(Origin, SchemeHostAndPortOfWebAddresses) {
   EXPECT_EQ(OriginOf("HTTP://User:pw@Game.CN:8080/a/B?q=1#f"), "http://game.cn:8080");
@@ -79,14 +84,21 @@ TEST(Origin, SchemeHostAndPortOfWebAddresses) {
 class PageDocumentsTest : public ::testing::Test {
  protected:
   void SetUp() override { page.SetRule(GameRule()); }
-  Verdict Top(const std::string& id, const std::string& address) { return page.Created(id, address, true, now); }
-  Verdict Frame(const std::string& id, const std::string& address) { return page.Created(id, address, false, now); }
+  Verdict Top(const std::string& id, const std::string& address) {
+    return page.Created(id, address, true, now);
+  }
+  Verdict Frame(const std::string& id, const std::string& address) {
+    return page.Created(id, address, false, now);
+  }
   // A load the engine asks for, started by the document of `origin` as the page trusts it now.
   Verdict LoadFrom(const std::string& origin, const std::string& address, bool top = false) {
-    const Starter starter = page.TrustsOrigin(origin, now) ? Starter::TrustedDocument : Starter::UntrustedDocument;
+    const Starter starter =
+        page.TrustsOrigin(origin, now) ? Starter::TrustedDocument : Starter::UntrustedDocument;
     return page.Loading(Load{address, starter, origin}, top, now);
   }
-  void ProgramLoads(const std::string& address) { page.Loading(Load{address, Starter::Program, ""}, true, now); }
+  void ProgramLoads(const std::string& address) {
+    page.Loading(Load{address, Starter::Program, ""}, true, now);
+  }
 
   PageDocuments page;
   std::int64_t now = 1000;
@@ -95,7 +107,8 @@ class PageDocumentsTest : public ::testing::Test {
 TEST_F(PageDocumentsTest, TheProgramsLoadAndItsRedirectAreTrustedAsTheyCome) {
   ProgramLoads("http://www.op.cn/enter");
   ProgramLoads("http://s12.other.net/g/index.html?sid=12");  // the server's 302
-  EXPECT_TRUE(page.TrustsOrigin("http://s12.other.net", now));  // its frames start before it says so
+  EXPECT_TRUE(
+      page.TrustsOrigin("http://s12.other.net", now));  // its frames start before it says so
   EXPECT_EQ(Top("t1", "http://s12.other.net/g/index.html?sid=12#start"), Verdict::Trusted);
   EXPECT_TRUE(page.Trusts("t1"));
   EXPECT_TRUE(page.TrustsTopLoad("http://s12.other.net/g/index.html?sid=12"));
@@ -111,21 +124,26 @@ TEST_F(PageDocumentsTest, AnAdvertisementGetsNothingWhateverItsAddressHolds) {
   Top("t1", "http://www.op.cn/portal");
   EXPECT_EQ(LoadFrom("http://www.op.cn", "http://ads.example.com/ad.html"), Verdict::OtherSite);
   EXPECT_EQ(Frame("ad", "http://ads.example.com/ad.html"), Verdict::OtherSite);
-  // It moves itself to its own addresses that hold the markers, in the path, the query or the fragment.
-  for (const char* address : {"http://ads.example.com/hiddengame/ad.html", "http://ads.example.com/ad2.html?sid=9999",
-                              "http://ads.example.com/x#/hiddengame"}) {
+  // It moves itself to its own addresses that hold the markers, in the path, the query or the
+  // fragment.
+  for (const char* address :
+       {"http://ads.example.com/hiddengame/ad.html", "http://ads.example.com/ad2.html?sid=9999",
+        "http://ads.example.com/x#/hiddengame"}) {
     EXPECT_EQ(LoadFrom("http://ads.example.com", address), Verdict::StartedByUntrusted) << address;
     EXPECT_NE(Frame(std::string("ad:") + address, address), Verdict::Trusted) << address;
   }
   // It moves the game's own frame, or makes one at the game's own address by itself.
-  EXPECT_EQ(LoadFrom("http://ads.example.com", "http://www.op.cn/hiddengame/frame"), Verdict::StartedByUntrusted);
+  EXPECT_EQ(LoadFrom("http://ads.example.com", "http://www.op.cn/hiddengame/frame"),
+            Verdict::StartedByUntrusted);
   EXPECT_EQ(Frame("ad2", "http://www.op.cn/hiddengame/frame"), Verdict::StartedByUntrusted);
   // It takes the top to its own site and sets its history to the game's path.
-  EXPECT_EQ(LoadFrom("http://ads.example.com", "http://ads.example.com/landing", true), Verdict::StartedByUntrusted);
+  EXPECT_EQ(LoadFrom("http://ads.example.com", "http://ads.example.com/landing", true),
+            Verdict::StartedByUntrusted);
   EXPECT_FALSE(page.TrustsOrigin("http://ads.example.com", now));
   EXPECT_NE(Top("t2", "http://ads.example.com/landing"), Verdict::Trusted);
   EXPECT_FALSE(page.Trusts("t2"));
-  EXPECT_FALSE(page.TrustsOrigin("http://www.op.cn", now));  // the game's documents went with the top
+  EXPECT_FALSE(
+      page.TrustsOrigin("http://www.op.cn", now));  // the game's documents went with the top
   // The program loads the game again: trusted from its first document.
   ProgramLoads("http://www.op.cn/portal");
   EXPECT_EQ(Top("t3", "http://www.op.cn/portal"), Verdict::Trusted);
@@ -178,14 +196,21 @@ TEST(DownloadName, NeverAHiddenFileOrAFolder) {
     const char* offered;
     const char* name;
   } cases[] = {
-      {"report.pdf", "report.pdf"},         {"../../.bashrc", "bashrc"},
-      {".bash_profile", "bash_profile"},    {"..\\..\\.profile", "profile"},
-      {"a/b/c.txt", "c.txt"},               {"..", "download"},
-      {"", "download"},                     {"evil\n.desktop", "evil.desktop"},
-      {" . .hidden", "hidden"},             {"游戏补丁.zip", "游戏补丁.zip"},
-      {"setup.exe. ", "setup.exe"},         {"x\x7f\x01y", "xy"},
+      {"report.pdf", "report.pdf"},
+      {"../../.bashrc", "bashrc"},
+      {".bash_profile", "bash_profile"},
+      {"..\\..\\.profile", "profile"},
+      {"a/b/c.txt", "c.txt"},
+      {"..", "download"},
+      {"", "download"},
+      {"evil\n.desktop", "evil.desktop"},
+      {" . .hidden", "hidden"},
+      {"游戏补丁.zip", "游戏补丁.zip"},
+      {"setup.exe. ", "setup.exe"},
+      {"x\x7f\x01y", "xy"},
   };
-  for (const auto& c : cases) EXPECT_EQ(pagerules::SafeDownloadName(c.offered), c.name) << c.offered;
+  for (const auto& c : cases)
+    EXPECT_EQ(pagerules::SafeDownloadName(c.offered), c.name) << c.offered;
 }
 
 }  // namespace

@@ -36,20 +36,25 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"--disable-features=Vulkan,Translate",
                    "--disable-features=Vulkan,Translate,IntensiveWakeUpThrottling " + kAdded},
         // Only the last of repeated lists counts with the engine: that one gets the feature.
-        SwitchCase{"--disable-features=A --disable-gpu --disable-features=B",
-                   "--disable-features=A --disable-gpu --disable-features=B,IntensiveWakeUpThrottling " +
-                       kAdded},
+        SwitchCase{
+            "--disable-features=A --disable-gpu --disable-features=B",
+            "--disable-features=A --disable-gpu --disable-features=B,IntensiveWakeUpThrottling " +
+                kAdded},
         SwitchCase{"--disable-features=", "--disable-features=IntensiveWakeUpThrottling " + kAdded},
-        SwitchCase{"--disable-features=A,", "--disable-features=A,IntensiveWakeUpThrottling " + kAdded},
-        SwitchCase{"--disable-features=IntensiveWakeUpThrottling:grace_period_seconds/10,A",
-                   "--disable-features=IntensiveWakeUpThrottling:grace_period_seconds/10,A " + kAdded},
+        SwitchCase{"--disable-features=A,",
+                   "--disable-features=A,IntensiveWakeUpThrottling " + kAdded},
+        SwitchCase{
+            "--disable-features=IntensiveWakeUpThrottling:grace_period_seconds/10,A",
+            "--disable-features=IntensiveWakeUpThrottling:grace_period_seconds/10,A " + kAdded},
         // A name that merely starts like the feature is another feature.
-        SwitchCase{"--disable-features=IntensiveWakeUpThrottlingX",
-                   "--disable-features=IntensiveWakeUpThrottlingX,IntensiveWakeUpThrottling " + kAdded},
+        SwitchCase{
+            "--disable-features=IntensiveWakeUpThrottlingX",
+            "--disable-features=IntensiveWakeUpThrottlingX,IntensiveWakeUpThrottling " + kAdded},
         // Switches already given, in either spelling or with a value, are not repeated.
         SwitchCase{"-disable-renderer-backgrounding --disable-background-timer-throttling=1",
                    "-disable-renderer-backgrounding --disable-background-timer-throttling=1 "
-                   "--disable-backgrounding-occluded-windows --disable-features=IntensiveWakeUpThrottling"},
+                   "--disable-backgrounding-occluded-windows "
+                   "--disable-features=IntensiveWakeUpThrottling"},
         // The feature turned on by the user stays listed; the engine lets a disabled one win.
         SwitchCase{"--enable-features=IntensiveWakeUpThrottling:grace_period_seconds/10",
                    "--enable-features=IntensiveWakeUpThrottling:grace_period_seconds/10 " + kAdded +

@@ -1,6 +1,6 @@
-#include "core/web/ExternalDispatch.h"
-
 #include <gtest/gtest.h>
+
+#include "core/web/ExternalDispatch.h"
 
 namespace {
 
@@ -36,9 +36,10 @@ TEST(ExternalDispatch, NameTableIsCaseSensitive) {
     const char* name;
     int dispId;
   } cases[] = {
-      {"JsCallClient", 100}, {"getGsName", 101}, {"getNewMsg", 102}, {"Is360Game", 103},
-      {"jscallclient", 0},   {"JSCALLCLIENT", 0}, {"getgsname", 0},  {"is360game", 0},
-      {"", 0},               {"JsCallClient ", 0}, {"toString", 0},
+      {"JsCallClient", 100}, {"getGsName", 101},  {"getNewMsg", 102},
+      {"Is360Game", 103},    {"jscallclient", 0}, {"JSCALLCLIENT", 0},
+      {"getgsname", 0},      {"is360game", 0},    {"", 0},
+      {"JsCallClient ", 0},  {"toString", 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(external::DispIdOf(c.name), c.dispId) << c.name;

@@ -30,28 +30,20 @@ TEST_P(SchemeTest, Decides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, SchemeTest,
-    ::testing::Values(LinkCase{"http://game.cn/pay", true, true},
-                      LinkCase{"HTTPS://game.cn/", true, true},
-                      LinkCase{"https://", true, false},
-                      LinkCase{"about:blank", true, false},
-                      LinkCase{"data:text/html,hi", true, false},
-                      LinkCase{"blob:http://game.cn/1234", true, false},
-                      LinkCase{"mailto:service@game.cn", false, true},
-                      LinkCase{"yychat://room/123", false, true},
-                      LinkCase{"tencent://message/?uin=1", false, true},
-                      LinkCase{"yychat:room", false, false},
-                      LinkCase{"file:///etc/passwd", false, false},
-                      LinkCase{"FILE://host/share", false, false},
-                      LinkCase{"javascript:alert(1)", false, false},
-                      LinkCase{"javascript://%0aalert(1)", false, false},
-                      LinkCase{"data://text/html,x", true, false},
-                      LinkCase{"smb://server/share", false, false},
-                      LinkCase{"ssh://host", false, true},
-                      LinkCase{"C:\\Games\\run.exe", false, false},
-                      LinkCase{"/usr/bin/xterm", false, false},
-                      LinkCase{"run.exe", false, false},
-                      LinkCase{"http://game.cn/a b", true, false},
-                      LinkCase{"yychat://room\n/x", false, false}));
+    ::testing::Values(
+        LinkCase{"http://game.cn/pay", true, true}, LinkCase{"HTTPS://game.cn/", true, true},
+        LinkCase{"https://", true, false}, LinkCase{"about:blank", true, false},
+        LinkCase{"data:text/html,hi", true, false},
+        LinkCase{"blob:http://game.cn/1234", true, false},
+        LinkCase{"mailto:service@game.cn", false, true}, LinkCase{"yychat://room/123", false, true},
+        LinkCase{"tencent://message/?uin=1", false, true}, LinkCase{"yychat:room", false, false},
+        LinkCase{"file:///etc/passwd", false, false}, LinkCase{"FILE://host/share", false, false},
+        LinkCase{"javascript:alert(1)", false, false},
+        LinkCase{"javascript://%0aalert(1)", false, false},
+        LinkCase{"data://text/html,x", true, false}, LinkCase{"smb://server/share", false, false},
+        LinkCase{"ssh://host", false, true}, LinkCase{"C:\\Games\\run.exe", false, false},
+        LinkCase{"/usr/bin/xterm", false, false}, LinkCase{"run.exe", false, false},
+        LinkCase{"http://game.cn/a b", true, false}, LinkCase{"yychat://room\n/x", false, false}));
 
 TEST(DialogFloodTest, FourthWithinTenSecondsOffersToStop) {
   DialogFlood flood;

@@ -1,6 +1,6 @@
-#include "core/web/ScriptCall.h"
-
 #include <gtest/gtest.h>
+
+#include "core/web/ScriptCall.h"
 
 namespace {
 

@@ -226,7 +226,8 @@ class OpenPackage {
     inFolder = std::make_unique<WorkingDirectory>(folder->path());
     ResetTestConfig();
     CLauncherConfig& config = TestConfig();
-    return config.OpenPackage() && config.LoadSettingsFile("config/cg.txt") && config.ReadSettings();
+    return config.OpenPackage() && config.LoadSettingsFile("config/cg.txt") &&
+           config.ReadSettings();
   }
   // Back to a fresh configuration and the previous working folder.
   void Close() {

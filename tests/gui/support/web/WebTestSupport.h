@@ -6,8 +6,8 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
-#include <QTextCharFormat>
 #include <QTemporaryDir>
+#include <QTextCharFormat>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
@@ -28,9 +28,9 @@
 #include "web/BridgeNames.h"
 #include "web/GameWindow.h"
 #include "web/HostedPage.h"
+#include "web/PopupWindowFactory.h"
 #include "web/WebBrowserEx.h"
 #include "web/WebPageDocument.h"
-#include "web/PopupWindowFactory.h"
 #include "web/WebProfile.h"
 #include "windows/popup/PopupWindow.h"
 
@@ -67,8 +67,9 @@ class TestHttpServer {
         for (const auto& header : extra->second) response.set_header(header.first, header.second);
       }
       const auto type = types.find(request.path);
-      response.set_content(page->second,
-                           type != types.end() ? type->second : std::string("text/html; charset=utf-8"));
+      response.set_content(page->second, type != types.end()
+                                             ? type->second
+                                             : std::string("text/html; charset=utf-8"));
     });
     // Bound and listening from here on: requests queue until the thread accepts them.
     port = server.bind_to_any_port("127.0.0.1");
@@ -144,7 +145,9 @@ class RecordingGameWindow : public IGameWindow {
     std::string what;
     std::vector<PageArg> args;
   };
-  void OnPageCommand(const std::vector<PageArg>& args) override { calls.push_back({"command", args}); }
+  void OnPageCommand(const std::vector<PageArg>& args) override {
+    calls.push_back({"command", args});
+  }
   void OnGsName(const std::vector<PageArg>& args) override { calls.push_back({"gsName", args}); }
   void OnNewMsg() override { calls.push_back({"newMsg", {}}); }
   void RelayoutIfPlaced() override { calls.push_back({"relayout", {}}); }
@@ -170,7 +173,6 @@ QVariant EvalJs(Page* page, const QString& script, int timeoutMs = 10000) {
   if (!QTest::qWaitFor([&] { return answer->done; }, timeoutMs)) return {};
   return answer->value;
 }
-
 
 // Answers the program's message boxes in order (OK when nothing is queued) and records them.
 class MessageAnswers {
@@ -263,12 +265,15 @@ bool ClickPageUntil(CWebBrowser* browser, QPoint at, Done done, int timeoutMs = 
 // window.__composition as "start:", "update:<text>" and "end:<text>", and the field `selector`
 // is emptied and focused. True once the field has the page's focus.
 inline bool WatchCompositionIn(QWebEnginePage* page, const QString& selector) {
-  const QString script = QStringLiteral(
-      "(function(){ if (!window.__composition) { window.__composition = [];"
-      " for (const t of ['compositionstart','compositionupdate','compositionend'])"
-      "  document.addEventListener(t, e => window.__composition.push(t.slice(11) + ':' + (e.data||'')), true); }"
-      " const f = document.querySelector('%1'); if (!f) return false; f.value = ''; f.focus();"
-      " return document.activeElement === f; })()").arg(selector);
+  const QString script =
+      QStringLiteral(
+          "(function(){ if (!window.__composition) { window.__composition = [];"
+          " for (const t of ['compositionstart','compositionupdate','compositionend'])"
+          "  document.addEventListener(t, e => window.__composition.push(t.slice(11) + ':' + "
+          "(e.data||'')), true); }"
+          " const f = document.querySelector('%1'); if (!f) return false; f.value = ''; f.focus();"
+          " return document.activeElement === f; })()")
+          .arg(selector);
   return EvalJs(page, script).toBool();
 }
 
@@ -278,7 +283,8 @@ inline QString CompositionEvents(QWebEnginePage* page) {
 }
 // The value of the field `selector` in the page.
 inline QString FieldValue(QWebEnginePage* page, const QString& selector) {
-  return EvalJs(page, QStringLiteral("document.querySelector('%1').value").arg(selector)).toString();
+  return EvalJs(page, QStringLiteral("document.querySelector('%1').value").arg(selector))
+      .toString();
 }
 
 // The widget of a browser that has the keyboard focus, once the window and the page's field have
@@ -300,12 +306,12 @@ inline QWidget* InputMethodTarget(CWebBrowser* browser) {
       },
       10000);
   // The engine tells the page it has the focus a moment later; text sent before that is lost.
-  if (!taken || !QTest::qWaitFor(
-                    [&] {
-                      return EvalJs(browser->view()->page(), QStringLiteral("document.hasFocus()"))
-                          .toBool();
-                    },
-                    10000))
+  if (!taken ||
+      !QTest::qWaitFor(
+          [&] {
+            return EvalJs(browser->view()->page(), QStringLiteral("document.hasFocus()")).toBool();
+          },
+          10000))
     return nullptr;
   return target;
 }
@@ -329,20 +335,20 @@ inline void SendCommit(QWidget* target, const QString& text) {
 
 // Chromium refuses to run as root with its sandbox on: only then is it turned off. The engine
 // gets the program's own switches. The browser profile's data goes to a temporary folder.
-#define LAUNCHER_WEB_TEST_MAIN(TestClass)                                        \
-  int main(int argc, char** argv) {                                              \
-    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");             \
-    ApplyEngineSwitches();                                                       \
-    InstallPopupWindowFactory(&CPopupWindow::Factory());                         \
-    QTemporaryDir dataHome;                                                      \
-    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());                          \
-    qputenv("XDG_CACHE_HOME", (dataHome.path() + "/cache").toUtf8());            \
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                  \
-    QApplication app(argc, argv);                                                \
-    int rc = 0;                                                                  \
-    {                                                                            \
-      TestClass test;                                                            \
-      rc = QTest::qExec(&test, argc, argv);                                      \
-    }                                                                            \
-    return rc;                                                                   \
+#define LAUNCHER_WEB_TEST_MAIN(TestClass)                             \
+  int main(int argc, char** argv) {                                   \
+    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");  \
+    ApplyEngineSwitches();                                            \
+    InstallPopupWindowFactory(&CPopupWindow::Factory());              \
+    QTemporaryDir dataHome;                                           \
+    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());               \
+    qputenv("XDG_CACHE_HOME", (dataHome.path() + "/cache").toUtf8()); \
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);       \
+    QApplication app(argc, argv);                                     \
+    int rc = 0;                                                       \
+    {                                                                 \
+      TestClass test;                                                 \
+      rc = QTest::qExec(&test, argc, argv);                           \
+    }                                                                 \
+    return rc;                                                        \
   }

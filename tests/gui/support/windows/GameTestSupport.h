@@ -43,7 +43,8 @@ inline QImage StyleImage() {
   for (const Piece& p : kPieces) painter.fillRect(p.x, p.y, p.width, p.height, p.colour);
   const QColor states[3] = {kNormal, kPressed, kHovered};
   for (int k = 0; k < 3; ++k)
-    painter.fillRect(kButtonX, kButtonY + k * (kButtonH + kInterval), kButtonW, kButtonH, states[k]);
+    painter.fillRect(kButtonX, kButtonY + k * (kButtonH + kInterval), kButtonW, kButtonH,
+                     states[k]);
   return image;
 }
 
@@ -56,16 +57,19 @@ inline std::string Section(const std::string& name, const std::vector<std::strin
 // A game button record: type, image, x, y, shortCut and more lines.
 inline std::string Button(int number, int type, int image, int x, int y, int shortCut = 0,
                           const std::vector<std::string>& more = {}) {
-  std::vector<std::string> lines = {"type=" + std::to_string(type), "image=" + std::to_string(image),
-                                    "x=" + std::to_string(x), "y=" + std::to_string(y),
-                                    "shortCut=" + std::to_string(shortCut), "color=16777215"};
+  std::vector<std::string> lines = {"type=" + std::to_string(type),
+                                    "image=" + std::to_string(image),
+                                    "x=" + std::to_string(x),
+                                    "y=" + std::to_string(y),
+                                    "shortCut=" + std::to_string(shortCut),
+                                    "color=16777215"};
   lines.insert(lines.end(), more.begin(), more.end());
   return Section("gamebutton" + std::to_string(number), lines);
 }
 
 inline std::string Menu(int number, int type, int shortCut) {
-  return Section("menu" + std::to_string(number),
-                 {"title=m", "type=" + std::to_string(type), "shortCut=" + std::to_string(shortCut)});
+  return Section("menu" + std::to_string(number), {"title=m", "type=" + std::to_string(type),
+                                                   "shortCut=" + std::to_string(shortCut)});
 }
 
 // Settings of a game package against the API at `apiBase` (urlplatform), with extra global lines
@@ -82,7 +86,8 @@ inline std::string GameSettings(const std::string& apiBase, const std::string& e
   global += "titleColor=65535\n";  // yellow (0x00BBGGRR)
   global += "clearFlashTitle=清除缓存\nclearFlashMsg=确定清除吗\ncloseMsg=退出吗\n";
   global += "picCount=9\n";
-  for (int i = 1; i <= 8; ++i) global += "edgeImage" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  for (int i = 1; i <= 8; ++i)
+    global += "edgeImage" + std::to_string(i) + "=" + std::to_string(i) + "\n";
   global += extraGlobal;
   std::string text = SettingsText(global, {LinkSection(4, 0, 0, 10, 10, "about:blank")});
   for (int i = 0; i < 8; ++i)
@@ -90,10 +95,10 @@ inline std::string GameSettings(const std::string& apiBase, const std::string& e
                     {"x=" + std::to_string(kPieces[i].x), "y=" + std::to_string(kPieces[i].y),
                      "width=" + std::to_string(kPieces[i].width),
                      "height=" + std::to_string(kPieces[i].height), "interval=0", "count=1"});
-  text += Section("gamePic9", {"x=" + std::to_string(kButtonX), "y=" + std::to_string(kButtonY),
-                               "width=" + std::to_string(kButtonW),
-                               "height=" + std::to_string(kButtonH),
-                               "interval=" + std::to_string(kInterval), "count=3"});
+  text += Section("gamePic9",
+                  {"x=" + std::to_string(kButtonX), "y=" + std::to_string(kButtonY),
+                   "width=" + std::to_string(kButtonW), "height=" + std::to_string(kButtonH),
+                   "interval=" + std::to_string(kInterval), "count=3"});
   text += sections;
   return codepage::Utf8ToSystem(text);
 }

@@ -17,7 +17,8 @@ class LauncherRun {
     if (!openPackage.Open(package)) return false;
     QImage artwork;
     if (!LoadBitmapFromPackage(TestConfig(), "config/main1.png", artwork)) return false;
-    frame = std::make_unique<CLauncherTranslucentDlg>(artwork, startParameter, TestConfig(), nullptr);
+    frame =
+        std::make_unique<CLauncherTranslucentDlg>(artwork, startParameter, TestConfig(), nullptr);
     if (!frame->Create()) return false;
     frame->show();
     return QTest::qWaitForWindowExposed(frame.get());

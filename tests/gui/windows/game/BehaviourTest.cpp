@@ -50,17 +50,20 @@ class BehaviourTest : public QObject {
   QString channelName;
 
   bool OpenGame(Session& session) {
-    const std::string settings = GameSettings(site.Url(demo::kApiPath), "gameButtonCount=8\n",
-                                              BehaviourSections());
-    return session.Open(settings, site.Url(std::string(demo::kMaxHeader) + "?uid=7&script=" + Encoded("[]")));
+    const std::string settings =
+        GameSettings(site.Url(demo::kApiPath), "gameButtonCount=8\n", BehaviourSections());
+    return session.Open(settings,
+                        site.Url(std::string(demo::kMaxHeader) + "?uid=7&script=" + Encoded("[]")));
   }
 
  private slots:
   void initTestCase() {
     // A channel of this test's own, apart from any game window running on the machine.
-    channelName = QStringLiteral("launcher-behaviour-test-%1").arg(QCoreApplication::applicationPid());
+    channelName =
+        QStringLiteral("launcher-behaviour-test-%1").arg(QCoreApplication::applicationPid());
     qputenv("LAUNCHER_COMMAND_CHANNEL", channelName.toUtf8());
-    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
+    QVERIFY2(DemoSiteProcess::Built(),
+             "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
     QVERIFY2(site.Start({"--chat-url", "about:blank"}), "the demo site did not start");
   }
 
@@ -157,8 +160,8 @@ class BehaviourTest : public QObject {
     Session session;
     QVERIFY(OpenGame(session));
     CGameDialog* dialog = session.dialog();
-    const bool returnable = QSystemTrayIcon::isSystemTrayAvailable() ||
-                            dialog->GetBossKey()->IsRegistered();
+    const bool returnable =
+        QSystemTrayIcon::isSystemTrayAvailable() || dialog->GetBossKey()->IsRegistered();
     bool checked = false;
     QTimer::singleShot(0, dialog, [&] {
       QVERIFY(dialog->OnCommand(game::ButtonIdForType(game::kTypeTray)));
@@ -205,8 +208,8 @@ class BehaviourTest : public QObject {
 
   void hotKeyWithNothingInSlotNine() {
     Session session;
-    const std::string settings = GameSettings(site.Url(demo::kApiPath), "gameButtonCount=1\n",
-                                              Button(1, 8, 9, -40, 2, 3));
+    const std::string settings =
+        GameSettings(site.Url(demo::kApiPath), "gameButtonCount=1\n", Button(1, 8, 9, -40, 2, 3));
     QVERIFY(session.Open(settings, site.Url(std::string(demo::kMaxHeader) + "?uid=7")));
     CGameDialog* dialog = session.dialog();
     dialog->OnHotKey();
@@ -309,8 +312,9 @@ class BehaviourTest : public QObject {
     QVERIFY(session.WaitForGamePage());
     QWidget* input = dialog->GetBrowser()->view()->focusProxy();
     QVERIFY(input != nullptr);
-    session.Eval("window.keysSeen = []; document.addEventListener('keydown', function(e) {"
-                 " keysSeen.push(e.key); });");
+    session.Eval(
+        "window.keysSeen = []; document.addEventListener('keydown', function(e) {"
+        " keysSeen.push(e.key); });");
     QTest::keyClick(input, Qt::Key_Escape);
     QTest::keyClick(input, Qt::Key_Return);
     QTest::keyClick(dialog, Qt::Key_Escape);
@@ -328,10 +332,12 @@ class BehaviourTest : public QObject {
     QCOMPARE(dialog->GetCommandChannel()->Name(), channelName);
     // Each send runs on a thread of its own: the window answers from this thread's event loop.
     auto send = [&](int id) {
-      std::future<bool> sent =
-          std::async(std::launch::async, [id, name = channelName] { return GameCommandChannel::Send(id, name); });
+      std::future<bool> sent = std::async(std::launch::async, [id, name = channelName] {
+        return GameCommandChannel::Send(id, name);
+      });
       const bool answered = QTest::qWaitFor(
-          [&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 15000);
+          [&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+          15000);
       return answered && sent.get();
     };
     QVERIFY(send(CGameDialog::kCommandFullScreen));
@@ -394,7 +400,8 @@ class BehaviourTest : public QObject {
       QProcess client;
       client.start(program, {"--command", id});
       if (!client.waitForStarted(10000)) return -1;
-      if (!QTest::qWaitFor([&] { return client.state() == QProcess::NotRunning; }, 15000)) return -1;
+      if (!QTest::qWaitFor([&] { return client.state() == QProcess::NotRunning; }, 15000))
+        return -1;
       return client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
     };
     QCOMPARE(run("1528"), 1);

@@ -23,9 +23,8 @@ std::string BridgeSections() {
 constexpr int kChatButtonX = -120;
 constexpr int kNeighbourRight = -200 + kButtonW;
 
-const char kNoEffectScript[] =
-    R"([["JsCallClient","12"],["JsCallClient",1],["JsCallClient","3"],)"
-    R"(["JsCallClient","5","x",""],["JsCallClient",true]])";
+const char kNoEffectScript[] = R"([["JsCallClient","12"],["JsCallClient",1],["JsCallClient","3"],)"
+                               R"(["JsCallClient","5","x",""],["JsCallClient",true]])";
 const char kPayLinkCall[] = R"(["4","http://127.0.0.1/pay?a=1;b=2",""])";
 const char kBrowserReports[] = R"([["clientCallJs","2","100","120","0"],["isReady"],)"
                                R"(["clientCallJs","3","101","121","1"],["isReady"]])";
@@ -72,7 +71,8 @@ class BridgeTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
+    QVERIFY2(DemoSiteProcess::Built(),
+             "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
     QVERIFY2(site.Start({"--chat-url", "about:blank"}) &&
                  chatSite.Start({"--gm-name", "GM阿青", "--gm-newmsg-after", "300"}),
              "the demo site did not start");
@@ -82,26 +82,30 @@ class BridgeTest : public QObject {
   // frame has its bridge.
   void aPortalWithoutTheMarkerShowsTheGameFrameOfAnotherHost() {
     TestHttpServer pages;
-    pages.Page("/portal", "<!DOCTYPE html><html><body style='margin:0;background:#10141c;color:#9aa'>"
-                          "<p>公告：今晚八点开启新服</p><iframe src='" +
-                              pages.Url("/frame?entry=/play/game&sid=5", "localhost") +
-                              "' style='position:absolute;left:100px;top:80px;width:300px;height:200px;border:0'>"
-                              "</iframe></body></html>");
-    pages.Page("/frame", "<!DOCTYPE html><html><body style='margin:0;background:rgb(58,123,213)'><script>"
-                                   "window.external.JsCallClient('6', 'frame-title', '');</script></body></html>");
+    pages.Page(
+        "/portal",
+        "<!DOCTYPE html><html><body style='margin:0;background:#10141c;color:#9aa'>"
+        "<p>公告：今晚八点开启新服</p><iframe src='" +
+            pages.Url("/frame?entry=/play/game&sid=5", "localhost") +
+            "' style='position:absolute;left:100px;top:80px;width:300px;height:200px;border:0'>"
+            "</iframe></body></html>");
+    pages.Page("/frame",
+               "<!DOCTYPE html><html><body style='margin:0;background:rgb(58,123,213)'><script>"
+               "window.external.JsCallClient('6', 'frame-title', '');</script></body></html>");
     Session session;
     QVERIFY(session.Open(Settings(site), pages.Url("/portal")));
     CWebBrowserEx* browser = session.dialog()->GetBrowser();
     QTRY_VERIFY_WITH_TIMEOUT(browser->view()->isVisible(), kPageTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(Qt8(session.dialog()->GetTitleText()).endsWith("frame-title"), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Qt8(session.dialog()->GetTitleText()).endsWith("frame-title"),
+                             kPageTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
           const QImage shot = browser->view()->grab().toImage();
-          return shot.pixelColor(250, 180) == QColor(58, 123, 213) && shot.pixelColor(50, 300) == QColor(16, 20, 28);
+          return shot.pixelColor(250, 180) == QColor(58, 123, 213) &&
+                 shot.pixelColor(50, 300) == QColor(16, 20, 28);
         }(),
         kPageTimeoutMs);
   }
-
 
   void titleCommand() {
     struct Case {
@@ -109,10 +113,10 @@ class BridgeTest : public QObject {
       const char* title;  // null: unchanged
     };
     const Case cases[] = {
-        {"[\"6\",\"S2\",\"\"]", "龙域-S2"},     // the parameter is the next-to-last argument
-        {"[\"6\",\"S3\"]", "龙域-6"},             // with two, that is the command itself
-        {"[\"6\",2,\"\"]", nullptr},             // not a text
-        {"[\"6\"]", nullptr},                      // no parameter
+        {"[\"6\",\"S2\",\"\"]", "龙域-S2"},          // the parameter is the next-to-last argument
+        {"[\"6\",\"S3\"]", "龙域-6"},                // with two, that is the command itself
+        {"[\"6\",2,\"\"]", nullptr},                 // not a text
+        {"[\"6\"]", nullptr},                        // no parameter
         {"[\"6\",\"长标题\",\"\"]", "龙域-长标题"},  // always from the stored title
     };
     Session session;
@@ -151,8 +155,9 @@ class BridgeTest : public QObject {
     QVERIFY(session.PageCall("JsCallClient", kPayLinkCall));
     QTRY_COMPARE(QString::fromStdString(link->GetLink()), QString("http://127.0.0.1/pay?a=1&b=2"));
     // A text too long for the 256-byte field leaves the link as it is.
-    QVERIFY(session.PageCall("JsCallClient",
-                             QStringLiteral("[\"4\",\"http://127.0.0.1/%1\",\"\"]").arg(QString(300, 'x'))));
+    QVERIFY(session.PageCall(
+        "JsCallClient",
+        QStringLiteral("[\"4\",\"http://127.0.0.1/%1\",\"\"]").arg(QString(300, 'x'))));
     QVERIFY(FlushByTitle(session));
     QCOMPARE(QString::fromStdString(link->GetLink()), QString("http://127.0.0.1/pay?a=1&b=2"));
   }

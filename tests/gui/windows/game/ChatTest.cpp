@@ -9,7 +9,6 @@
 
 using namespace gametest;
 
-
 class ChatTest : public QObject {
   Q_OBJECT
 
@@ -25,7 +24,8 @@ class ChatTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
+    QVERIFY2(DemoSiteProcess::Built(),
+             "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
     QVERIFY2(site.Start({"--gm-name", "GM阿青"}), "the demo site did not start");
   }
 
@@ -81,9 +81,11 @@ class ChatTest : public QObject {
   void aChatAddressRedirectedToAnotherHostKeepsItsBridge() {
     DemoSiteProcess gm;
     TestHttpServer redirector;
-    QVERIFY2(gm.Start({"--gm-name", "GM阿青", "--chat-url", QString::fromStdString(redirector.Url("/gm"))}),
+    QVERIFY2(gm.Start({"--gm-name", "GM阿青", "--chat-url",
+                       QString::fromStdString(redirector.Url("/gm"))}),
              "the demo site did not start");
-    redirector.Redirect("/gm", "http://localhost:" + std::to_string(gm.Port()) + std::string(demo::kChatPath) + "?skey=1");
+    redirector.Redirect("/gm", "http://localhost:" + std::to_string(gm.Port()) +
+                                   std::string(demo::kChatPath) + "?skey=1");
     Session session;
     QVERIFY(session.Open(Settings(Button(1, 5, 9, -30, 5), 1, gm), GameAddress(gm)));
     CGmChatWnd* chat = session.dialog()->GetChatWindow();
@@ -122,13 +124,15 @@ class ChatTest : public QObject {
     QVERIFY(input != nullptr);
     chat->browser->view()->setFocus();
     QWebEnginePage* chatPage = chat->browser->view()->page();
-    QTRY_VERIFY_WITH_TIMEOUT(EvalJs(chatPage, "document.getElementById('text').focus();"
-                                              "document.hasFocus() && "
-                                              "document.activeElement.id === 'text'")
+    QTRY_VERIFY_WITH_TIMEOUT(EvalJs(chatPage,
+                                    "document.getElementById('text').focus();"
+                                    "document.hasFocus() && "
+                                    "document.activeElement.id === 'text'")
                                  .toBool(),
                              kPageTimeoutMs);
     QTest::keyClicks(input, "hi");
-    QTRY_COMPARE(EvalJs(chatPage, "document.getElementById('text').value").toString(), QString("hi"));
+    QTRY_COMPARE(EvalJs(chatPage, "document.getElementById('text').value").toString(),
+                 QString("hi"));
     QTest::keyClick(input, Qt::Key_Return);
     // The key reaches the page (the form is sent) and the game window consumed the note.
     QTRY_COMPARE(EvalJs(chatPage, "document.querySelectorAll('.me').length").toInt(), 1);
@@ -161,8 +165,8 @@ class ChatTest : public QObject {
     QMouseEvent move(QEvent::MouseMove, local + QPoint(30, 20), global + QPoint(30, 20),
                      Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(chat, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, local + QPoint(30, 20),
-                        global + QPoint(30, 20), Qt::LeftButton, Qt::NoButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, local + QPoint(30, 20), global + QPoint(30, 20),
+                        Qt::LeftButton, Qt::NoButton, {});
     QApplication::sendEvent(chat, &release);
     // A window manager moves it itself; without one the window follows the pointer.
     QTRY_COMPARE(chat->pos(), start + QPoint(30, 20));

@@ -14,10 +14,14 @@ using namespace gametest;
 
 namespace {
 
-std::string LockOf(int slot) { return (LauncherProfileFolder(slot) + "/launcher-copy.lock").toStdString(); }
+std::string LockOf(int slot) {
+  return (LauncherProfileFolder(slot) + "/launcher-copy.lock").toStdString();
+}
 
 // A disk-cache entry file of `slot`'s profile.
-QString CacheEntry(int slot) { return LauncherProfileFolder(slot) + "/cache/Cache_Data/0123456789abcdef_0"; }
+QString CacheEntry(int slot) {
+  return LauncherProfileFolder(slot) + "/cache/Cache_Data/0123456789abcdef_0";
+}
 
 bool MakeFile(const QString& path) {
   QDir().mkpath(QFileInfo(path).path());
@@ -61,7 +65,8 @@ class CopySlotTest : public QObject {
 
     // The taskbar's name for the window carries the slot; the title band does not.
     QCOMPARE(dialog->windowTitle(), QString::fromUtf8("龙域 (2)"));
-    QVERIFY(!QString::fromStdString(codepage::SystemToUtf8(dialog->GetTitleText())).contains("(2)"));
+    QVERIFY(
+        !QString::fromStdString(codepage::SystemToUtf8(dialog->GetTitleText())).contains("(2)"));
     // Outside commands for slot 2 reach this window.
     QVERIFY(dialog->GetCommandChannel() != nullptr);
     QCOMPARE(dialog->GetCommandChannel()->Name(), GameCommandChannel::SlotName(2));

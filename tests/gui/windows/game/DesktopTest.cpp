@@ -54,12 +54,16 @@ bool XdotoolLive(const QStringList& arguments) {
 bool MouseToLive(const QPoint& global) {
   // xdotool --sync waits for the pointer to move, which it never does when already there.
   if (QCursor::pos() == global) return true;
-  return XdotoolLive({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
+  return XdotoolLive(
+      {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
 }
 
 // What the screen shows at a global point (the page's pixels included).
 QColor ScreenPixel(const QPoint& global) {
-  return QGuiApplication::primaryScreen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage().pixelColor(0, 0);
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(0, global.x(), global.y(), 1, 1)
+      .toImage()
+      .pixelColor(0, 0);
 }
 bool IsBlack(const QColor& c) { return c.red() < 3 && c.green() < 3 && c.blue() < 3; }
 
@@ -67,7 +71,8 @@ bool IsBlack(const QColor& c) { return c.red() < 3 && c.green() < 3 && c.blue() 
 // rectangle when xdotool cannot tell.
 QRect ServerGeometry(WId window) {
   QProcess xdotool;
-  xdotool.start(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", QString::number(window)});
+  xdotool.start(QStringLiteral("xdotool"),
+                {"getwindowgeometry", "--shell", QString::number(window)});
   if (!xdotool.waitForFinished(10000)) return {};
   int x = 0, y = 0, w = 0, h = 0;
   for (const QByteArray& line : xdotool.readAllStandardOutput().split('\n')) {
@@ -146,25 +151,30 @@ class DesktopTest : public QObject {
   DemoSiteProcess site;
 
   bool OpenGame(Session& session) {
-    const std::string settings =
-        GameSettings(site.Url(demo::kApiPath), "gameButtonCount=6\nnotityTitle=龙域\n", DesktopSections());
-    return session.Open(settings, site.Url(std::string(demo::kMaxHeader) + "?uid=7&script=" + Encoded("[]"))) &&
-           QTest::qWaitForWindowExposed(session.dialog(), kWindowTimeoutMs) && session.WaitForGamePage() &&
-           QTest::qWaitFor([&] { return session.dialog()->GetBrowser()->view()->isVisible(); }, kPageTimeoutMs);
+    const std::string settings = GameSettings(
+        site.Url(demo::kApiPath), "gameButtonCount=6\nnotityTitle=龙域\n", DesktopSections());
+    return session.Open(settings, site.Url(std::string(demo::kMaxHeader) +
+                                           "?uid=7&script=" + Encoded("[]"))) &&
+           QTest::qWaitForWindowExposed(session.dialog(), kWindowTimeoutMs) &&
+           session.WaitForGamePage() &&
+           QTest::qWaitFor([&] { return session.dialog()->GetBrowser()->view()->isVisible(); },
+                           kPageTimeoutMs);
   }
 
   // The game in the normal state: 640 x 480, the minimum size of its settings.
   bool OpenInNormalState(Session& session) {
     return OpenGame(session) &&
            session.dialog()->OnCommand(game::ButtonIdForType(game::kTypeRestore)) &&
-           QTest::qWaitFor([&] { return session.dialog()->size() == QSize(640, 480); }, kWindowTimeoutMs);
+           QTest::qWaitFor([&] { return session.dialog()->size() == QSize(640, 480); },
+                           kWindowTimeoutMs);
   }
 
   // The pixels just inside the browser's bottom-right corner and along its right and bottom edges
   // show the page, never the window's black background.
   static bool NoBands(CGameDialog* dialog) {
     const QRect area(dialog->GetBrowser()->mapToGlobal(QPoint(0, 0)), dialog->GetBrowser()->size());
-    const QPoint probes[] = {area.bottomRight() - QPoint(1, 1), QPoint(area.right() - 1, area.center().y()),
+    const QPoint probes[] = {area.bottomRight() - QPoint(1, 1),
+                             QPoint(area.right() - 1, area.center().y()),
                              QPoint(area.center().x(), area.bottom() - 1)};
     for (const QPoint& p : probes)
       if (IsBlack(ScreenPixel(p))) return false;
@@ -173,7 +183,8 @@ class DesktopTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
+    QVERIFY2(DemoSiteProcess::Built(),
+             "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
     QVERIFY2(site.Start({"--chat-url", "about:blank"}), "the demo site did not start");
     QVERIFY2(!QStandardPaths::findExecutable("xdotool").isEmpty(), "xdotool is missing");
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), kWindowTimeoutMs);
@@ -187,8 +198,8 @@ class DesktopTest : public QObject {
     // The tray's strut leaves the work area smaller than the screen.
     QVERIFY(work != dialog->screen()->geometry());
     QTRY_COMPARE_WITH_TIMEOUT(dialog->frameGeometry(), work, kWindowTimeoutMs);
-    QCOMPARE(dialog->GetBrowser()->geometry(),
-             QRect(0, dialog->GetEdgeHeight(2), work.width(), work.height() - dialog->GetEdgeHeight(2)));
+    QCOMPARE(dialog->GetBrowser()->geometry(), QRect(0, dialog->GetEdgeHeight(2), work.width(),
+                                                     work.height() - dialog->GetEdgeHeight(2)));
     QTRY_VERIFY_WITH_TIMEOUT(NoBands(dialog), kWindowTimeoutMs);
 
     QVERIFY(dialog->OnCommand(game::ButtonIdForType(game::kTypeRestore)));
@@ -228,8 +239,10 @@ class DesktopTest : public QObject {
     const QString window = QString::number(dialog->winId());
     const QPoint start = dialog->frameGeometry().topLeft();
 
-    QVERIFY(Xdotool({"windowmove", window, QString::number(start.x() + 60), QString::number(start.y() + 40)}));
-    QTRY_COMPARE_WITH_TIMEOUT(dialog->frameGeometry().topLeft(), start + QPoint(60, 40), kWindowTimeoutMs);
+    QVERIFY(Xdotool(
+        {"windowmove", window, QString::number(start.x() + 60), QString::number(start.y() + 40)}));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->frameGeometry().topLeft(), start + QPoint(60, 40),
+                              kWindowTimeoutMs);
 
     QVERIFY(Xdotool({"windowsize", window, "720", "530"}));
     QTRY_COMPARE_WITH_TIMEOUT(dialog->size(), QSize(720, 530), kWindowTimeoutMs);
@@ -245,7 +258,8 @@ class DesktopTest : public QObject {
     Session session;
     QVERIFY(OpenInNormalState(session));
     CGameDialog* dialog = session.dialog();
-    QTRY_COMPARE_WITH_TIMEOUT(ServerGeometry(dialog->winId()), dialog->geometry(), kWindowTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ServerGeometry(dialog->winId()), dialog->geometry(),
+                              kWindowTimeoutMs);
     const QRect start = dialog->geometry();
 
     // The top band between the logo and the buttons moves the window.
@@ -403,7 +417,8 @@ class DesktopTest : public QObject {
     QVERIFY(!dialog->isVisible());
     QVERIFY(dialog->OnCommand(CGameDialog::kCommandFullScreen));
     QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), kWindowTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(dialog->frameGeometry(), dialog->screen()->geometry(), kWindowTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->frameGeometry(), dialog->screen()->geometry(),
+                              kWindowTimeoutMs);
     QVERIFY(dialog->GetWindowState().IsFullScreen());
     QCOMPARE(session.restarts.count, 0);
   }

@@ -87,18 +87,25 @@ class FrameTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
+    QVERIFY2(DemoSiteProcess::Built(),
+             "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
     QVERIFY2(site.Start({"--chat-url", "about:blank"}), "the demo site did not start");
     pages = std::make_unique<TestHttpServer>();
-    const std::string game = pages->Url(std::string(demo::kMaxHeader) + "/frame?sid=12&u=1", "localhost");
+    const std::string game =
+        pages->Url(std::string(demo::kMaxHeader) + "/frame?sid=12&u=1", "localhost");
     const std::string ad = pages->Url("/ad", "localhost");
     pages->Page("/portal",
                 "<!DOCTYPE html><html><head><title>portal</title></head><body style='margin:0'>"
                 "<script>var reports = [];"
-                "function clientCallJs() { reports.push('top'); } function isReady() { reports.push('top'); }"
-                "</script><iframe src='" + ad + "' style='display:none'></iframe>"
-                "<iframe id='game' src='" + game + "' style='width:100%;height:900px;border:0'></iframe>"
-                "</body></html>");
+                "function clientCallJs() { reports.push('top'); } function isReady() { "
+                "reports.push('top'); }"
+                "</script><iframe src='" +
+                    ad +
+                    "' style='display:none'></iframe>"
+                    "<iframe id='game' src='" +
+                    game +
+                    "' style='width:100%;height:900px;border:0'></iframe>"
+                    "</body></html>");
     pages->Page(std::string(demo::kMaxHeader) + "/frame", kGameFrame);
     pages->Page("/ad", kAdFrame);
     pages->Page(std::string(demo::kMaxHeader) + "/full", kFullScreenGame);
@@ -122,10 +129,11 @@ class FrameTest : public QObject {
     QWidget* input = view->focusProxy();
     QTest::mousePress(input, Qt::RightButton, {}, QPoint(100, 120));
     QTest::mouseRelease(input, Qt::RightButton, {}, QPoint(100, 120));
-    QTRY_COMPARE_WITH_TIMEOUT(FrameReports(dialog),
-                              QStringLiteral(R"([["clientCallJs","2","100","120","0"],["isReady"],)"
-                                             R"(["clientCallJs","3","100","120","0"],["isReady"]])"),
-                              kPageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        FrameReports(dialog),
+        QStringLiteral(R"([["clientCallJs","2","100","120","0"],["isReady"],)"
+                       R"(["clientCallJs","3","100","120","0"],["isReady"]])"),
+        kPageTimeoutMs);
     QCOMPARE(session.Eval("JSON.stringify(reports)").toString(), QStringLiteral("[]"));
 
     // The advertising frame's close did nothing; the game frame's closes the client.
@@ -164,7 +172,8 @@ class FrameTest : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(!session.gamePage()->isLoading(), kPageTimeoutMs);
       QCOMPARE(Qt8(dialog->GetTitleText()), title);
       // The page in its new renderer has the client again.
-      QCOMPARE(session.Eval("typeof window.external.JsCallClient").toString(), QStringLiteral("function"));
+      QCOMPARE(session.Eval("typeof window.external.JsCallClient").toString(),
+               QStringLiteral("function"));
     }
     QVERIFY(browser->view()->isVisible());
     QVERIFY(session.messages.seen.empty());
@@ -216,7 +225,8 @@ class FrameTest : public QObject {
     QTRY_VERIFY(session.Eval("!!document.fullscreenElement").toBool());
     dialog->ToggleFullScreen();
     QVERIFY(!dialog->GetWindowState().IsFullScreen());
-    QTRY_VERIFY_WITH_TIMEOUT(!session.Eval("!!document.fullscreenElement").toBool(), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!session.Eval("!!document.fullscreenElement").toBool(),
+                             kPageTimeoutMs);
     QVERIFY(!dialog->GetWindowState().IsFullScreen());
 
     // A renderer death reloads the page; the window keeps its state and title.

@@ -3,8 +3,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
-#include <QSignalSpy>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QWebEngineView>
 #include <algorithm>
 #include <atomic>
@@ -71,7 +71,8 @@ class GameDialogTest : public QObject {
  private slots:
   void initTestCase() {
     logPath = siteDir.path() + "/site.log";
-    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
+    QVERIFY2(DemoSiteProcess::Built(),
+             "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
     QVERIFY2(site.Start({"--log", logPath}), "the demo site did not start");
   }
   void init() { messages = std::make_unique<MessageRecorder>(); }
@@ -122,8 +123,12 @@ class GameDialogTest : public QObject {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("serverName");
     QTest::addColumn<QString>("suffix");
-    QTest::newRow("dual line") << "serverid=12&skey=1012&uid=7" << "白虎堂" << " [双线12服]";
-    QTest::newRow("no wipe") << "serverid=80015&skey=8015&uid=7" << "朱雀台" << " [不删档15服]";
+    QTest::newRow("dual line") << "serverid=12&skey=1012&uid=7"
+                               << "白虎堂"
+                               << " [双线12服]";
+    QTest::newRow("no wipe") << "serverid=80015&skey=8015&uid=7"
+                             << "朱雀台"
+                             << " [不删档15服]";
   }
   void pageShowsAndTitleNamesTheServerOnceTheGamePageCompletes() {
     QFETCH(QString, query);
@@ -162,7 +167,8 @@ class GameDialogTest : public QObject {
         kPageTimeout);
     QVERIFY(!browser->view()->isVisible());
     QCOMPARE(Qt8(dialog->GetTitleText()), QString::fromUtf8("龙域白虎堂"));
-    dialog->OnDocumentComplete(QString::fromStdString(site.Url("/play/game?serverid=3&")), true, nullptr, true);
+    dialog->OnDocumentComplete(QString::fromStdString(site.Url("/play/game?serverid=3&")), true,
+                               nullptr, true);
     QVERIFY(!browser->view()->isVisible());
     QCOMPARE(Qt8(dialog->GetTitleText()), QString::fromUtf8("龙域白虎堂"));
     // A device page of the local network shows without touching the title.
@@ -223,12 +229,14 @@ class GameDialogTest : public QObject {
     const struct {
       QPoint at;
       int piece;
-    } normal[] = {{{2, 2}, 1},     {{25, 28}, 2},   {{695, 2}, 3},   {{3, 250}, 4},
-                  {{696, 250}, 5}, {{11, 496}, 6},  {{12, 496}, 7},  {{679, 496}, 7},
+    } normal[] = {{{2, 2}, 1},     {{25, 28}, 2},   {{695, 2}, 3},  {{3, 250}, 4},
+                  {{696, 250}, 5}, {{11, 496}, 6},  {{12, 496}, 7}, {{679, 496}, 7},
                   {{680, 496}, 8}, {{698, 498}, 8}, {{100, 499}, 7}};
     for (const auto& probe : normal)
-      QVERIFY2(Near(image.pixelColor(probe.at), kPieces[probe.piece - 1].colour),
-               qPrintable(QString("piece %1 at %2,%3").arg(probe.piece).arg(probe.at.x()).arg(probe.at.y())));
+      QVERIFY2(
+          Near(image.pixelColor(probe.at), kPieces[probe.piece - 1].colour),
+          qPrintable(
+              QString("piece %1 at %2,%3").arg(probe.piece).arg(probe.at.x()).arg(probe.at.y())));
     // Title band: its fill colour, the title in the title colour, the player's name ending at 300.
     QVERIFY(Near(image.pixelColor(188, 24), QColor(82, 7, 11)));
     QVERIFY(HasTitlePixel(image, QRect(40, 4, 150, 22)));
@@ -268,12 +276,14 @@ class GameDialogTest : public QObject {
     const struct {
       QPoint at;
       int code;
-    } cases[] = {{{L + 5, T + 20}, 13}, {{R - 5, T + 5}, 14},   {{L + 3, B - 3}, 16},
-                 {{R - 3, B - 3}, 17},  {{L + 3, T + 150}, 10}, {{R - 3, T + 150}, 11},
+    } cases[] = {{{L + 5, T + 20}, 13},  {{R - 5, T + 5}, 14},   {{L + 3, B - 3}, 16},
+                 {{R - 3, B - 3}, 17},   {{L + 3, T + 150}, 10}, {{R - 3, T + 150}, 11},
                  {{L + 200, B - 3}, 15}, {{L + 300, T + 10}, 2}, {{L + 300, T + 150}, 1}};
     for (const auto& c : cases)
-      QVERIFY2(dialog->OnNcHitTest(c.at) == c.code,
-               qPrintable(QString("%1,%2 -> %3").arg(c.at.x()).arg(c.at.y()).arg(dialog->OnNcHitTest(c.at))));
+      QVERIFY2(
+          dialog->OnNcHitTest(c.at) == c.code,
+          qPrintable(
+              QString("%1,%2 -> %3").arg(c.at.x()).arg(c.at.y()).arg(dialog->OnNcHitTest(c.at))));
     dialog->OnSetCursor(dialog->OnNcHitTest({L + 3, T + 150}));
     QCOMPARE(dialog->cursor().shape(), Qt::SizeHorCursor);
     dialog->OnSetCursor(dialog->OnNcHitTest({R - 3, B - 3}));
@@ -304,7 +314,8 @@ class GameDialogTest : public QObject {
   void buttonsAreMadeFromTheRecordsWithIdsImagesAndPlaces() {
     const std::string records =
         Button(1, 6, 9, -60, 2, 0, {"tips=fill"}) + Button(2, 10, 9, -60, 2) +
-        Button(3, 7, 0, -90, 2) + Button(4, 12, 9, -100, 2, 0, {"url=http://127.0.0.1/pay?a=1;b=2", "title=充值"}) +
+        Button(3, 7, 0, -90, 2) +
+        Button(4, 12, 9, -100, 2, 0, {"url=http://127.0.0.1/pay?a=1;b=2", "title=充值"}) +
         Button(5, 13, 9, 300, 0) + Button(6, 14, 9, -140, 2) + Button(7, 15, 9, -180, 2) +
         Button(8, 18, 9, -220, 2) + Button(9, 16, 10, -260, 2);
     auto window = Open(GameSettings(Api(), "gameButtonCount=9\n", records),
@@ -392,14 +403,17 @@ class GameDialogTest : public QObject {
                    "window.seenKeys = []; document.addEventListener('keydown', e => "
                    "window.seenKeys.push(e.key), true); 1")
                 .isValid());
-    QWidget* target = browser->view()->focusProxy() ? browser->view()->focusProxy() : browser->view();
+    QWidget* target =
+        browser->view()->focusProxy() ? browser->view()->focusProxy() : browser->view();
     messages->answers.push_back(platform::MessageBoxResult::Cancel);
     QTest::keyClick(target, Qt::Key_F7);
     QCOMPARE(messages->seen.size(), std::size_t{2});
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
           QTest::keyClick(target, Qt::Key_B);
-          return EvalJs(browser->view()->page(), "window.seenKeys.join(',')").toString().contains("b");
+          return EvalJs(browser->view()->page(), "window.seenKeys.join(',')")
+              .toString()
+              .contains("b");
         }(),
         10000);
     QVERIFY(!EvalJs(browser->view()->page(), "window.seenKeys.join(',')").toString().contains("F"));

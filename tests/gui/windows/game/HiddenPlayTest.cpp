@@ -65,7 +65,8 @@ class HiddenPlayTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
+    QVERIFY2(DemoSiteProcess::Built(),
+             "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
     QVERIFY2(site.Start({"--chat-url", "about:blank"}), "the demo site did not start");
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), kWindowTimeoutMs);
   }
@@ -82,15 +83,18 @@ class HiddenPlayTest : public QObject {
     QFETCH(QString, way);
     QFETCH(int, seconds);
     Session session;
-    const std::string settings = GameSettings(site.Url(demo::kApiPath), "gameButtonCount=2\n", HiddenSections());
-    QVERIFY(session.Open(settings, site.Url(std::string(demo::kMaxHeader) + "?uid=7&script=" + Encoded("[]"))));
+    const std::string settings =
+        GameSettings(site.Url(demo::kApiPath), "gameButtonCount=2\n", HiddenSections());
+    QVERIFY(session.Open(
+        settings, site.Url(std::string(demo::kMaxHeader) + "?uid=7&script=" + Encoded("[]"))));
     CGameDialog* dialog = session.dialog();
     QVERIFY(QTest::qWaitForWindowExposed(dialog, kWindowTimeoutMs));
     QVERIFY(session.WaitForGamePage());
     QTRY_VERIFY_WITH_TIMEOUT(dialog->GetBrowser()->view()->isVisible(), kPageTimeoutMs);
     QVERIFY(session.Eval(QString::fromLatin1(kProbe)).toBool());
     // Shown, the page animates.
-    QTRY_VERIFY_WITH_TIMEOUT(session.Eval(QStringLiteral("probe.frames")).toInt() > 10, kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(session.Eval(QStringLiteral("probe.frames")).toInt() > 10,
+                             kPageTimeoutMs);
 
     if (way == QLatin1String("boss key")) {
       QVERIFY(dialog->GetBossKey()->IsRegistered());
@@ -118,8 +122,9 @@ class HiddenPlayTest : public QObject {
     }
     QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible() && !dialog->isMinimized(), kWindowTimeoutMs);
     QVariantMap spell;
-    QTRY_VERIFY_WITH_TIMEOUT(!(spell = session.Eval(QString::fromLatin1(kLastSpell)).toMap()).isEmpty(),
-                             kWindowTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(spell = session.Eval(QString::fromLatin1(kLastSpell)).toMap()).isEmpty(),
+        kWindowTimeoutMs);
     const QByteArray figures = QStringLiteral("%1 s hidden: %2 beats/s, %3 ticks/s, %4 frames")
                                    .arg(spell["seconds"].toDouble(), 0, 'f', 1)
                                    .arg(spell["beatRate"].toDouble(), 0, 'f', 2)

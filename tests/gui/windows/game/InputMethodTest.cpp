@@ -43,7 +43,8 @@ class InputMethodTest : public QObject {
     QVERIFY2(target != nullptr, "the page's field never took input-method text");
     SendPreedit(target, QStringLiteral("ni"));
     SendPreedit(target, QStringLiteral("ni hao"));
-    QTRY_VERIFY_WITH_TIMEOUT(CompositionEvents(page).contains(QStringLiteral("update:ni hao")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(CompositionEvents(page).contains(QStringLiteral("update:ni hao")),
+                             10000);
     QVERIFY(CompositionEvents(page).startsWith(QStringLiteral("start:")));
     QCOMPARE(FieldValue(page, selector), QStringLiteral("ni hao"));  // shown in place
     SendCommit(target, QStringLiteral("你好"));
@@ -59,7 +60,8 @@ class InputMethodTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
+    QVERIFY2(DemoSiteProcess::Built(),
+             "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
     QVERIFY2(site.Start(), "the demo site did not start");
   }
 
@@ -70,8 +72,11 @@ class InputMethodTest : public QObject {
     QStringList keys;
     for (const QString& file : folder.entryList({QStringLiteral("*.so")}, QDir::Files)) {
       QPluginLoader loader(folder.filePath(file));
-      const QJsonArray names = loader.metaData().value(QStringLiteral("MetaData")).toObject().value(
-          QStringLiteral("Keys")).toArray();
+      const QJsonArray names = loader.metaData()
+                                   .value(QStringLiteral("MetaData"))
+                                   .toObject()
+                                   .value(QStringLiteral("Keys"))
+                                   .toArray();
       QVERIFY2(loader.load(), qPrintable(file + QStringLiteral(": ") + loader.errorString()));
       for (const QJsonValue& name : names) keys << name.toString();
     }
@@ -82,16 +87,19 @@ class InputMethodTest : public QObject {
   void loginPageTakesComposedText() {
     MessageRecorder messages;
     LauncherRun launcher;
-    QVERIFY(launcher.Start(LoginPagePackage("title=t\ngameheader=/game/enter\n", site.Url("/login"))));
+    QVERIFY(
+        launcher.Start(LoginPagePackage("title=t\ngameheader=/game/enter\n", site.Url("/login"))));
     CWebBrowserEx* browser = launcher->GetStandardDialog()->GetBrowsers()[0];
-    QTRY_VERIFY_WITH_TIMEOUT(browser->isVisible() && !browser->view()->page()->isLoading(), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(browser->isVisible() && !browser->view()->page()->isLoading(),
+                             kPageTimeoutMs);
     ComposeChinese(browser, QStringLiteral("#user"));
     // While the input method composes, the keys it uses to choose and commit pass the launcher's
     // filter (Ctrl or Shift with a key, Return, Escape), and none of them ends the launcher.
     QWidget* target = QApplication::focusWidget();
     QVERIFY(target);
     SendPreedit(target, QStringLiteral("zhong"));
-    QTRY_VERIFY_WITH_TIMEOUT(CompositionEvents(browser->view()->page()).endsWith(QStringLiteral("update:zhong")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        CompositionEvents(browser->view()->page()).endsWith(QStringLiteral("update:zhong")), 10000);
     KeyCounter reached;
     target->installEventFilter(&reached);
     const struct {
@@ -114,16 +122,18 @@ class InputMethodTest : public QObject {
 
   void gamePageTakesComposedText() {
     Session session;
-    QVERIFY(session.Open(GameSettings(site.Url(demo::kApiPath)),
-                         site.Url(std::string(demo::kMaxHeader) + "?uid=7&script=" + Encoded("[]"))));
+    QVERIFY(
+        session.Open(GameSettings(site.Url(demo::kApiPath)),
+                     site.Url(std::string(demo::kMaxHeader) + "?uid=7&script=" + Encoded("[]"))));
     QVERIFY(session.WaitForGamePage());
     ComposeChinese(session.dialog()->GetBrowser(), QStringLiteral("#p6"));
   }
 
   void chatPageTakesComposedText() {
     Session session;
-    QVERIFY(session.Open(GameSettings(site.Url(demo::kApiPath), "gameButtonCount=1\n", Button(1, 5, 9, -30, 5)),
-                         site.Url(std::string(demo::kMaxHeader) + "?uid=7&script=" + Encoded("[]"))));
+    QVERIFY(session.Open(
+        GameSettings(site.Url(demo::kApiPath), "gameButtonCount=1\n", Button(1, 5, 9, -30, 5)),
+        site.Url(std::string(demo::kMaxHeader) + "?uid=7&script=" + Encoded("[]"))));
     CGmChatWnd* chat = session.dialog()->GetChatWindow();
     QVERIFY(chat && chat->browser);
     chat->show();

@@ -40,8 +40,8 @@ QImage Screen() {
 
 // A window's own pixels as the screen shows them.
 QImage Shot(QWidget* window) {
-  const QRect r(Device(window->geometry().topLeft()), Device(window->geometry().bottomRight() + QPoint(1, 1)) -
-                                                          QPoint(1, 1));
+  const QRect r(Device(window->geometry().topLeft()),
+                Device(window->geometry().bottomRight() + QPoint(1, 1)) - QPoint(1, 1));
   return Screen().copy(QRect(r.topLeft(), QSize(r.width(), r.height())));
 }
 
@@ -160,9 +160,11 @@ QRect BoxOf(const QImage& image, const QColor& colour, const QRect& within) {
 
 // A logical rectangle on the device, within the rounding of a pixel.
 bool Covers(const QRect& device, const QRect& logical) {
-  const QRect expected(Device(logical.topLeft()), Device(logical.bottomRight() + QPoint(1, 1)) - QPoint(1, 1));
+  const QRect expected(Device(logical.topLeft()),
+                       Device(logical.bottomRight() + QPoint(1, 1)) - QPoint(1, 1));
   return qAbs(device.left() - expected.left()) <= 1 && qAbs(device.top() - expected.top()) <= 1 &&
-         qAbs(device.right() - expected.right()) <= 1 && qAbs(device.bottom() - expected.bottom()) <= 1;
+         qAbs(device.right() - expected.right()) <= 1 &&
+         qAbs(device.bottom() - expected.bottom()) <= 1;
 }
 
 QString Text(const QRect& r) {
@@ -238,7 +240,8 @@ class ScaleTest : public QObject {
  private slots:
   void initTestCase() {
     qInfo("scale %g (QT_SCALE_FACTOR=%s)", Factor(), qgetenv("QT_SCALE_FACTOR").constData());
-    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
+    QVERIFY2(DemoSiteProcess::Built(),
+             "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
     QVERIFY2(site.Start(), "the demo site did not start");
     const QByteArray asked = qgetenv("QT_SCALE_FACTOR");
     if (!asked.isEmpty()) QCOMPARE(Factor(), asked.toDouble());
@@ -257,7 +260,8 @@ class ScaleTest : public QObject {
     QCOMPARE(dialog->GetBrowser()->geometry(), QRect(8, 30, 640 - 16, 480 - 38));
     QImage shot;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (shot = Shot(dialog), Same(shot.pixelColor(Device(4), Device(4)), kPieces[0].colour, 2)), 10000);
+        (shot = Shot(dialog), Same(shot.pixelColor(Device(4), Device(4)), kPieces[0].colour, 2)),
+        10000);
     QCOMPARE(shot.size(), QSize(Device(640), Device(480)));
     const int cw = 640, ch = 480;
     auto colours = [](std::initializer_list<int> pieces) {
@@ -281,10 +285,11 @@ class ScaleTest : public QObject {
     for (const auto& line : lines) {
       const Scan scan = ScanLine(shot, line.from, line.step, line.count, line.pieces);
       if (scan.firstMissing >= 0)
-        QFAIL(qPrintable(QString("%1: pixel %2 is %3, no piece's colour")
-                             .arg(line.name)
-                             .arg(scan.firstMissing)
-                             .arg(Describe(shot.pixelColor(line.from + line.step * scan.firstMissing)))));
+        QFAIL(qPrintable(
+            QString("%1: pixel %2 is %3, no piece's colour")
+                .arg(line.name)
+                .arg(scan.firstMissing)
+                .arg(Describe(shot.pixelColor(line.from + line.step * scan.firstMissing)))));
       // Each piece ends where the next begins, at the device pixel of the logical join.
       QCOMPARE(EndOf(scan, 0), StartOf(scan, 1));
       QCOMPARE(EndOf(scan, 1), StartOf(scan, 2));
@@ -306,7 +311,8 @@ class ScaleTest : public QObject {
       int sharpEdges = 0;
       for (int y = Device(4); y < Device(26); ++y)
         for (int x = Device(40); x + 1 < Device(190); ++x)
-          if (HasTitlePixel(shot, QRect(x, y, 1, 1)) != HasTitlePixel(shot, QRect(x + 1, y, 1, 1)) &&
+          if (HasTitlePixel(shot, QRect(x, y, 1, 1)) !=
+                  HasTitlePixel(shot, QRect(x + 1, y, 1, 1)) &&
               x % 2 == 0)
             ++sharpEdges;
       QVERIFY2(sharpEdges > 0, "the title looks scaled up from logical pixels");
@@ -320,11 +326,12 @@ class ScaleTest : public QObject {
     CGameDialog* dialog = window->get();
     QImage shot;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (shot = Shot(dialog), Same(shot.pixelColor(Device(4), Device(4)), kPieces[0].colour, 2)), 10000);
+        (shot = Shot(dialog), Same(shot.pixelColor(Device(4), Device(4)), kPieces[0].colour, 2)),
+        10000);
     const QPoint origin = Device(dialog->pos());
     const int midY = Device(240);
-    const Scan row = ScanLine(shot, {0, midY}, {1, 0}, shot.width(),
-                              {kPieces[3].colour, kPieces[4].colour});
+    const Scan row =
+        ScanLine(shot, {0, midY}, {1, 0}, shot.width(), {kPieces[3].colour, kPieces[4].colour});
     const Scan column = ScanLine(shot, {Device(320), 0}, {0, 1}, shot.height(),
                                  {kPieces[1].colour, kPieces[6].colour});
     const int leftLast = Handed(LeadingEnd(row, 0) - 1, -1, 0, 8);
@@ -359,11 +366,16 @@ class ScaleTest : public QObject {
       const QPoint seen = pointer.last.toPoint();
       QVERIFY2(dialog->OnNcHitTest(seen) == c.code,
                qPrintable(QString("%1 at device %2,%3 seen at %4,%5 answers %6")
-                              .arg(c.name).arg(c.at.x()).arg(c.at.y()).arg(seen.x()).arg(seen.y())
+                              .arg(c.name)
+                              .arg(c.at.x())
+                              .arg(c.at.y())
+                              .arg(seen.x())
+                              .arg(seen.y())
                               .arg(dialog->OnNcHitTest(seen))));
       if (c.cursor >= 0) QTRY_COMPARE(dialog->cursor().shape(), c.cursor);
     }
-    const QPoint inside[] = {{leftLast + Device(2) + 1, midY}, {rightFirst - Device(2) - 1, midY},
+    const QPoint inside[] = {{leftLast + Device(2) + 1, midY},
+                             {rightFirst - Device(2) - 1, midY},
                              {Device(320), bottomFirst - Device(2) - 1}};
     for (const QPoint& at : inside) {
       const int moves = pointer.moves;
@@ -385,7 +397,8 @@ class ScaleTest : public QObject {
                             Handed(drawn.top(), 1, g.top(), g.bottom() + 1)),
                      QPoint(Handed(drawn.right(), -1, g.left(), g.right() + 1),
                             Handed(drawn.bottom(), -1, g.top(), g.bottom() + 1)));
-    const QPoint corners[] = {sure.topLeft(), sure.topRight(), sure.bottomLeft(), sure.bottomRight()};
+    const QPoint corners[] = {sure.topLeft(), sure.topRight(), sure.bottomLeft(),
+                              sure.bottomRight()};
     for (const QPoint& corner : corners) {
       const int before = clicks.count();
       QVERIFY(ClickAt(origin + corner));
@@ -414,7 +427,8 @@ class ScaleTest : public QObject {
     QVERIFY(close);
     QCOMPARE(close->geometry(), QRect(402, 7, 30, 20));
     QImage shot;
-    QTRY_VERIFY_WITH_TIMEOUT((shot = Shot(chat), Same(shot.pixelColor(0, 0), kChatBorder, 2)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((shot = Shot(chat), Same(shot.pixelColor(0, 0), kChatBorder, 2)),
+                             10000);
     QCOMPARE(shot.size(), QSize(Device(438), Device(413)));
     // The border runs round the whole window without a gap.
     const Scan top = ScanLine(shot, {0, 0}, {1, 0}, shot.width(), {kChatBorder});
@@ -473,7 +487,11 @@ class ScaleTest : public QObject {
           const QColor seen = shot.pixelColor(x, y);
           if ((allOpaque && !Same(seen, kArtwork)) || (allClear && !Same(seen, kBackdrop))) {
             *why = QString("device %1,%2 (logical %3,%4) shows %5")
-                       .arg(x).arg(y).arg(lx).arg(ly).arg(Describe(seen));
+                       .arg(x)
+                       .arg(y)
+                       .arg(lx)
+                       .arg(ly)
+                       .arg(Describe(seen));
             return false;
           }
         }
@@ -512,7 +530,8 @@ class ScaleTest : public QObject {
     const QRect page = browser->geometry();
     const QPoint left = page.topLeft() + QPoint(60, 110);
     const QPoint right = page.topLeft() + QPoint(260, 110);
-    QTRY_VERIFY_WITH_TIMEOUT(inner->mask().contains(left) && inner->mask().contains(right), kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(inner->mask().contains(left) && inner->mask().contains(right),
+                             kPageTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(!browser->view()->page()->isLoading(), kPageTimeout);
     browser->view()->page()->runJavaScript(QStringLiteral(
         "document.body.insertAdjacentHTML('beforeend', '<div style=\"position:fixed;left:0;top:0;"

@@ -63,7 +63,8 @@ class SetUpTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
+    QVERIFY2(DemoSiteProcess::Built(),
+             "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
   }
 
   void gamePageAndWindowDoNotWaitForTheApi() {
@@ -194,7 +195,8 @@ class SetUpTest : public QObject {
           break;
         case 'P':
           dialog->OnDocumentComplete(
-              QString::fromStdString(site.Url("/qualified?serverid=12&skey=1012&uid=7")), true, nullptr, true);
+              QString::fromStdString(site.Url("/qualified?serverid=12&skey=1012&uid=7")), true,
+              nullptr, true);
           break;
         case 'S':
           dialog->OnServerNameLookup(Answer("白虎堂"));
@@ -230,7 +232,8 @@ class SetUpTest : public QObject {
   void failureBoxesInOrderUnderTheSetUpTitle() {
     QFETCH(QString, arrival);
     DemoSiteProcess site;
-    QVERIFY2(site.Start({"--api-delay", "-1", "--api-status", "500"}), "the demo site did not start");
+    QVERIFY2(site.Start({"--api-delay", "-1", "--api-status", "500"}),
+             "the demo site did not start");
     Session session;
     QVERIFY(session.Open(Settings(site), GameAddress(site), false));
     CGameDialog* dialog = session.dialog();

@@ -29,7 +29,8 @@ std::string Encoded(const std::string& address) {
 
 // A login page with an account field, an advertisement that moves a frame of its own to an
 // address with the game header every 0.7 s, and the page's own server link.
-const char kLoginWithAd[] = R"HTML(<!DOCTYPE html><html><body style="margin:0;background:#1b1b24;color:#ccc">
+const char kLoginWithAd[] =
+    R"HTML(<!DOCTYPE html><html><body style="margin:0;background:#1b1b24;color:#ccc">
 <input id="account" style="position:absolute;left:0;top:0;width:200px;height:30px">
 <iframe src="AD" style="position:absolute;left:0;top:60px;width:200px;height:100px;border:0"></iframe>
 <div id="enter" style="position:absolute;left:220px;top:0;width:120px;height:60px;background:#345"
@@ -47,7 +48,8 @@ setInterval(function () {
 </script></body></html>)HTML";
 
 // A login page with a third-party login frame that leads to the game on the player's click.
-const char kLoginWithQqFrame[] = R"HTML(<!DOCTYPE html><html><body style="margin:0;background:#10141c">
+const char kLoginWithQqFrame[] =
+    R"HTML(<!DOCTYPE html><html><body style="margin:0;background:#10141c">
 <iframe src="QQ" style="position:absolute;left:0;top:0;width:300px;height:150px;border:0"></iframe></body></html>)HTML";
 
 const char kQqFrame[] = R"HTML(<!DOCTYPE html><html><body style="margin:0">
@@ -85,7 +87,8 @@ class LauncherTest : public QObject {
  private slots:
   void initTestCase() {
     logPath = siteDir.path() + "/site.log";
-    QVERIFY2(DemoSiteProcess::Built(), "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
+    QVERIFY2(DemoSiteProcess::Built(),
+             "LAUNCHER_DEMO_SITE names no demo site (the tests run through ctest)");
     QVERIFY2(site.Start({"--log", logPath}), "the demo site did not start");
   }
 
@@ -128,7 +131,8 @@ class LauncherTest : public QObject {
     const QPoint left = page.topLeft() + QPoint(60, 110);
     const QPoint right = page.topLeft() + QPoint(300, 110);
     // The dark page shows and takes the mouse wherever it is not black.
-    QTRY_VERIFY_WITH_TIMEOUT(Inner()->mask().contains(left) && Inner()->mask().contains(right), kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(Inner()->mask().contains(left) && Inner()->mask().contains(right),
+                             kPageTimeout);
     // At rest the shape is not worked out again: once the page has settled there are intervals of
     // two seconds without a rebuild, which a periodic rebuild would never leave. (A busy machine
     // may still deliver the page's last paints late, so the first interval need not be quiet.)
@@ -179,20 +183,23 @@ class LauncherTest : public QObject {
     CWebBrowserEx* browser = Inner()->GetBrowsers().at(0);
     QWebEnginePage* page = browser->view()->page();
     QTRY_VERIFY_WITH_TIMEOUT(EvalJs(page, "window.ticks").toInt() > 0, kPageTimeout);
-    QVERIFY(ClickPageUntil(browser, QPoint(100, 15),
-                           [&] { return EvalJs(page, "document.activeElement.id").toString() == "account"; }));
+    QVERIFY(ClickPageUntil(browser, QPoint(100, 15), [&] {
+      return EvalJs(page, "document.activeElement.id").toString() == "account";
+    }));
     // Keys go on through five of the advertisement's moves.
     const int start = EvalJs(page, "window.ticks").toInt();
     int typed = 0;
     while (EvalJs(page, "window.ticks").toInt() < start + 5) {
       QTest::keyClick(browser->view()->focusProxy(), Qt::Key_A);
       ++typed;
-      QVERIFY(QTest::qWaitFor([&] { return FieldValue(page, "#account").size() >= typed; }, kPageTimeout));
+      QVERIFY(QTest::qWaitFor([&] { return FieldValue(page, "#account").size() >= typed; },
+                              kPageTimeout));
     }
     QVERIFY(pages.Hits("/ads/inner") > 0);
     QVERIFY(Inner()->GetGameUrl().empty());
     // Positive control: the login page's own link is taken.
-    QVERIFY(ClickPageUntil(browser, QPoint(280, 30), [&] { return !Inner()->GetGameUrl().empty(); }));
+    QVERIFY(
+        ClickPageUntil(browser, QPoint(280, 30), [&] { return !Inner()->GetGameUrl().empty(); }));
     QCOMPARE(Inner()->GetGameUrl(), pages.Url("/game/enter?serverid=1"));
   }
 
@@ -203,24 +210,30 @@ class LauncherTest : public QObject {
     QString login = QString::fromUtf8(kLoginWithQqFrame);
     login.replace("QQ", QString::fromStdString(pages.Url("/xlogin", "xui.qq.localhost")));
     pages.Page("/login", login.toStdString());
-    pages.Page("/xlogin", QString::fromUtf8(kQqFrame).replace("GAME", QString::fromStdString(game)).toStdString());
+    pages.Page(
+        "/xlogin",
+        QString::fromUtf8(kQqFrame).replace("GAME", QString::fromStdString(game)).toStdString());
     QVERIFY(frame.Start(LoginPackage("/game/enter", pages.Url("/login"))));
     CWebBrowserEx* browser = Inner()->GetBrowsers().at(0);
     QTRY_VERIFY_WITH_TIMEOUT(pages.Hits("/xlogin") > 0, kPageTimeout);
-    QVERIFY(ClickPageUntil(browser, QPoint(150, 75), [&] { return !Inner()->GetGameUrl().empty(); }));
+    QVERIFY(
+        ClickPageUntil(browser, QPoint(150, 75), [&] { return !Inner()->GetGameUrl().empty(); }));
     QCOMPARE(Inner()->GetGameUrl(), game);
   }
 
   void qqLoginLookAlikesAreNotTaken_data() {
     QTest::addColumn<QString>("which");
     QTest::addColumn<QString>("page");
-    QTest::newRow("oauth login jump") << "1" << "graph.qq.com/oauth/login_jump";
-    QTest::newRow("login frame") << "2" << "xui.ptlogin2.qq.com/cgi-bin/xlogin";
+    QTest::newRow("oauth login jump") << "1"
+                                      << "graph.qq.com/oauth/login_jump";
+    QTest::newRow("login frame") << "2"
+                                 << "xui.ptlogin2.qq.com/cgi-bin/xlogin";
   }
   void qqLoginLookAlikesAreNotTaken() {
     QFETCH(QString, which);
     QFETCH(QString, page);
-    QVERIFY(frame.Start(LoginPackage("/game/enter", site.Url("/login?autoqq=" + which.toStdString()))));
+    QVERIFY(
+        frame.Start(LoginPackage("/game/enter", site.Url("/login?autoqq=" + which.toStdString()))));
     // The QQ page carries the header in its query and loads; its own server link is then taken.
     QTRY_VERIFY_WITH_TIMEOUT(!Inner()->GetGameUrl().empty(), kPageTimeout);
     const QString taken = QString::fromStdString(Inner()->GetGameUrl());
@@ -237,7 +250,8 @@ class LauncherTest : public QObject {
     // Only the first address is kept: a later navigation to another game address is refused.
     const std::string first = Inner()->GetGameUrl();
     bool cancel = false;
-    Inner()->OnBeforeNavigate2(QString::fromStdString(site.Url("/game/enter?serverid=99")), &cancel);
+    Inner()->OnBeforeNavigate2(QString::fromStdString(site.Url("/game/enter?serverid=99")),
+                               &cancel);
     QVERIFY(cancel);
     QCOMPARE(Inner()->GetGameUrl(), first);
   }
@@ -245,11 +259,11 @@ class LauncherTest : public QObject {
   void twoBrowsersAreBothSizedFromTheSecond() {
     FixturePackage package;
     package
-        .Settings(SettingsText(Global("/game/enter"),
-                               {LinkSection(4, 10, 10, 200, 100, site.Url("/news")),
-                                LinkSection(5, 0, 0, 0, 0), LinkSection(0, 0, 0, 0, 0),
-                                LinkSection(4, 20, 150, 300, 120,
-                                            site.Url("/game/enter?serverid=9&skey=1009"))}))
+        .Settings(SettingsText(
+            Global("/game/enter"),
+            {LinkSection(4, 10, 10, 200, 100, site.Url("/news")), LinkSection(5, 0, 0, 0, 0),
+             LinkSection(0, 0, 0, 0, 0),
+             LinkSection(4, 20, 150, 300, 120, site.Url("/game/enter?serverid=9&skey=1009"))}))
         .Image("config/main1.png", BandedArtwork());
     QVERIFY(frame.Start(package));
     const auto& browsers = Inner()->GetBrowsers();
@@ -287,10 +301,10 @@ class LauncherTest : public QObject {
   void missingButtonImageStopsCreationAndKeepsWhatWasMade() {
     FixturePackage package;
     package
-        .Settings(SettingsText(Global("/game/enter"),
-                               {LinkSection(1, 10, 250, 0, 0, "http://127.0.0.1/pay?a=1;b=2"),
-                                LinkSection(3, 60, 250, 0, 0),
-                                LinkSection(4, 20, 40, 360, 200, site.Url("/login"))}))
+        .Settings(SettingsText(
+            Global("/game/enter"),
+            {LinkSection(1, 10, 250, 0, 0, "http://127.0.0.1/pay?a=1;b=2"),
+             LinkSection(3, 60, 250, 0, 0), LinkSection(4, 20, 40, 360, 200, site.Url("/login"))}))
         .Image("config/main1.png", BandedArtwork())
         .ButtonImages(1)
         .Image("config/2_d.png", SolidImage(40, 20, Qt::red))
