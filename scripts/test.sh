@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test tier
-# (unit, gui, desktop, e2e, wayland); then the core and its unit tests once more under
-# ThreadSanitizer with the concurrency stress tests (scripts/tsan.sh; LAUNCHER_TSAN=0 leaves that
-# out), and the unit and GUI tiers under AddressSanitizer and UndefinedBehaviorSanitizer
-# (scripts/asan.sh; LAUNCHER_ASAN=0 leaves that out). GUI tiers run under Xvfb when there is no
-# display; the desktop tier starts a display of its own with a window manager and a tray, the
-# wayland tier a headless Wayland compositor.
+# Checks the house format, builds everything with warnings as errors and runs every test tier
+# (unit, headless, gui, desktop, e2e, wayland, package); then the core and its unit tests once
+# more under ThreadSanitizer with the concurrency stress tests (scripts/tsan.sh; LAUNCHER_TSAN=0
+# leaves that out), and the unit, headless and GUI tiers under AddressSanitizer and
+# UndefinedBehaviorSanitizer (scripts/asan.sh; LAUNCHER_ASAN=0 leaves that out). GUI tiers run
+# under Xvfb when there is no display; the desktop tier starts a display of its own with a window
+# manager and a tray, the wayland tier a headless Wayland compositor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+# Every C++ source in the house format (scripts/format.sh applies it).
+scripts/format.sh --check
 BUILD=${BUILD_DIR:-build}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
