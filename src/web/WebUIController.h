@@ -39,7 +39,6 @@ class CWebUIController : public QWebEnginePage {
   // Game and chat pages: media plays without a gesture, pointer lock is granted to trusted
   // documents, another program's address is asked about, and their site's storage is kept.
   void SetGamePage(bool on);
-  bool IsGamePage() const { return gamePage; }
   // Takes over what the program told `old` (external object, trust rule, game page, silence,
   // sound, installed policy), for a page that replaces it.
   void TakeOver(const CWebUIController& old);
