@@ -29,11 +29,11 @@
 #include "core/platform/TerminationSignal.h"
 #include "core/platform/WindowSystem.h"
 #include "skin/PackageImage.h"
+#include "web/PopupWindow.h"
 #include "web/PopupWindowFactory.h"
 #include "web/WebProfile.h"
 #include "windows/game/GameCommandChannel.h"
 #include "windows/game/GameDialog.h"
-#include "windows/popup/PopupWindow.h"
 
 namespace {
 

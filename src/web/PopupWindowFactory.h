@@ -1,7 +1,8 @@
 #pragma once
 // Where pages' new windows come from (window.open, target="_blank", a form posting to a new
-// window). The window layer provides the windows and installs its factory at start-up; without
-// one, pages open no windows.
+// window). CPopupWindow (PopupWindow.h) provides the windows and the application installs its
+// factory at start-up, so a page's controller never includes the window that holds one; without
+// a factory, pages open no windows.
 class QWebEnginePage;
 
 class IPopupWindowFactory {

@@ -12,7 +12,7 @@
 // - CWebPage is not an engine page: it is a host's handle for calling the script of a
 //   CWebPageDocument (the top document or a trusted frame's, as DocumentComplete hands it).
 // - LauncherProfile (WebProfile.h) is the one persistent profile every controller uses.
-// - A page's new window (CPopupWindow, windows layer, on a controller of its own) comes from the
+// - A page's new window (CPopupWindow, PopupWindow.h, on a controller of its own) comes from the
 //   IPopupWindowFactory the application installs (PopupWindowFactory.h).
 // - CGmChatWnd is the GM chat window, a host of its own CWebBrowserEx.
 #include <QHash>

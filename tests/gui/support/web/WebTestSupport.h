@@ -28,11 +28,11 @@
 #include "web/BridgeNames.h"
 #include "web/GameWindow.h"
 #include "web/HostedPage.h"
+#include "web/PopupWindow.h"
 #include "web/PopupWindowFactory.h"
 #include "web/WebBrowserEx.h"
 #include "web/WebPageDocument.h"
 #include "web/WebProfile.h"
-#include "windows/popup/PopupWindow.h"
 
 // The application's current game window, as a test sets it.
 class CurrentGame final : public IGameWindowProvider {

@@ -1,4 +1,4 @@
-#include "windows/popup/PopupWindow.h"
+#include "web/PopupWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>
