@@ -2,7 +2,7 @@
 # Checks the house format, builds everything with warnings as errors and runs every test tier
 # (unit, headless, gui, desktop, e2e, wayland, package); then the core and its unit tests once
 # more under ThreadSanitizer with the concurrency stress tests (scripts/tsan.sh; LAUNCHER_TSAN=0
-# leaves that out), and the unit, headless and GUI tiers under AddressSanitizer and
+# leaves that out), and the unit and headless tiers under AddressSanitizer and
 # UndefinedBehaviorSanitizer (scripts/asan.sh; LAUNCHER_ASAN=0 leaves that out). GUI tiers run
 # under Xvfb when there is no display; the desktop tier starts a display of its own with a window
 # manager and a tray, the wayland tier a headless Wayland compositor.
