@@ -46,7 +46,7 @@ def top_layer(edges, target):
     return max(ranks) if ranks else -1
 
 
-def tests(build, source):
+def tests(build):
     listing = json.loads(subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1"],
                                         check=True, capture_output=True, text=True).stdout)
     for test in listing.get("tests", []):
@@ -77,7 +77,7 @@ def main():
                     for target in re.findall(r"\(\s*([A-Za-z0-9_]+)", text):
                         gui_layer[target] = LAYERS.index(layer)
     checked = 0
-    for test, target, labels in tests(build, source):
+    for test, target, labels in tests(build):
         if target not in edges:
             continue
         top = top_layer(edges, target)
