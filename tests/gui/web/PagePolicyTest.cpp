@@ -280,11 +280,8 @@ navigator.mediaDevices.getDisplayMedia({video: true})
     for (int click = 0; click < 3; ++click) ClickPage(browser.get());
     qInfo() << "five windows after" << clock.elapsed() << "ms";
     QCOMPARE(CPopupWindow::OpenCount(), static_cast<int>(pagerules::kMaxPopupWindows));
-    // Bounded in wall time: a QTRY_ bound counts only its own pauses, not the page's answers,
-    // and the engine may still be undoing the refused windows when the page is asked.
     const int beats = EvalJs(page, "window.beats").toInt();
-    QVERIFY(
-        QTest::qWaitFor([&] { return EvalJs(page, "window.beats").toInt() > beats + 5; }, 90000));
+    QTRY_VERIFY_WITH_TIMEOUT(EvalJs(page, "window.beats").toInt() > beats + 5, 20000);
     // The same window's targets navigate as usual.
     EvalJs(page, "location.href = '/popup?same'; 1");
     QTRY_COMPARE_WITH_TIMEOUT(page->url().query(), QStringLiteral("same"), 20000);
