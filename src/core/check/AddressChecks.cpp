@@ -44,6 +44,9 @@ void Checker::CheckAddresses(CLauncherConfig& config) {
   if (s.maxCopies < 0)
     Add(Severity::Warning, Where("global", "maxCopies"),
         std::to_string(s.maxCopies) + " sets no limit, as 0 does");
+  if (s.webGl != 0 && s.webGl != 1)
+    Add(Severity::Warning, Where("global", "webGl"),
+        std::to_string(s.webGl) + " turns WebGL on, as 1 does");
   if (s.maxheader.empty())
     Add(Severity::Warning, Where("global", "maxheader"),
         "is empty: every completed page counts as the game page");

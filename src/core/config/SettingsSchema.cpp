@@ -147,6 +147,8 @@ std::vector<Section> MakeSections() {
                                  "further hosts whose pages may use window.external"),
           Int<&S::maxCopies>("maxCopies", "0",
                              "copies of the program a player may run at once (0: no limit)"),
+          Int<&S::webGl>("webGl", "0",
+                         "1: WebGL also on software OpenGL, where the engine refuses it"),
           EdgeImage<1>("edgeImage1", "game frame: edge piece 1"),
           EdgeImage<2>("edgeImage2", "game frame: edge piece 2"),
           EdgeImage<3>("edgeImage3", "game frame: edge piece 3"),
