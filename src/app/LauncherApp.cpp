@@ -57,7 +57,7 @@ bool LauncherApp::InitInstance(int argc, char** argv) {
   // Sockets need no start-up here, and Qt's imaging is always up.
   if (!OpenConfiguration()) return false;
   // Before the engine starts: how its frames reach the screen on this machine.
-  web::SetUpEngineDrawing(config->GetSettings().webGl != 0);
+  web::SetUpEngineDrawing(config->GetSettings().drawing.str(), config->GetSettings().webGl != 0);
 
   // Each running copy keeps its own browser profile; found before the engine starts.
   const int handedOver = ProfileSlotHandedOver();

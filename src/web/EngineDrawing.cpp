@@ -7,8 +7,6 @@
 #include <QQuickWindow>
 #include <optional>
 
-
-
 Q_LOGGING_CATEGORY(lcDrawing, "launcher.drawing", QtInfoMsg)
 
 namespace web {
@@ -35,21 +33,18 @@ std::string OpenGlRenderer() {
   surface.setFormat(context->format());
   surface.create();
   if (!surface.isValid() || !context->makeCurrent(&surface)) return {};
-  const auto* name =
-      reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER));
+  const auto* name = reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER));
   std::string renderer = name != nullptr ? name : "";
   context->doneCurrent();
   return renderer;
 }
 
-drawing::Choice SetUpEngineDrawing(bool webGl) {
+drawing::Choice SetUpEngineDrawing(const std::string& packageDrawing, bool webGl) {
   static std::optional<drawing::Choice> chosen;
   if (chosen) return *chosen;
   const QByteArray override = qgetenv(drawing::kOverrideVariable);
-  // Asked only when it decides something: the override alone needs no OpenGL context.
-  const std::string renderer =
-      override.compare("software", Qt::CaseInsensitive) == 0 ? std::string() : OpenGlRenderer();
-  chosen = drawing::ChooseDrawingPath(renderer, override.toStdString(), webGl);
+  const std::string renderer = OpenGlRenderer();
+  chosen = drawing::ChooseDrawingPath(renderer, override.toStdString(), packageDrawing, webGl);
   if (chosen->path == drawing::Path::Software)
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   if (chosen->webGlOnSoftwareGl) {

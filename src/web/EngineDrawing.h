@@ -10,8 +10,8 @@ namespace web {
 std::string OpenGlRenderer();
 
 // Chooses the path for this machine (LAUNCHER_DRAWING overrides it), sets it up for the engine
-// and logs it; `webGl` is the package's WebGL key. Call before the first page or profile is
-// made; later calls return the first choice.
-drawing::Choice SetUpEngineDrawing(bool webGl);
+// and logs it; `packageDrawing` and `webGl` are the package's drawing and WebGL keys. Call before
+// the first page or profile is made; later calls return the first choice.
+drawing::Choice SetUpEngineDrawing(const std::string& packageDrawing, bool webGl);
 
 }  // namespace web

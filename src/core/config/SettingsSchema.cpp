@@ -149,6 +149,8 @@ std::vector<Section> MakeSections() {
                              "copies of the program a player may run at once (0: no limit)"),
           Int<&S::webGl>("webGl", "0",
                          "1: WebGL also on software OpenGL, where the engine refuses it"),
+          Text<&S::drawing>("drawing",
+                            "software or opengl: how pages are drawn (empty: by the machine)"),
           EdgeImage<1>("edgeImage1", "game frame: edge piece 1"),
           EdgeImage<2>("edgeImage2", "game frame: edge piece 2"),
           EdgeImage<3>("edgeImage3", "game frame: edge piece 3"),

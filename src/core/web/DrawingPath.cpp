@@ -11,6 +11,8 @@ constexpr std::string_view kSoftwareRenderers[] = {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+bool NamesPath(const std::string& lower) { return lower == "software" || lower == "opengl"; }
+
 }  // namespace
 
 bool IsSoftwareRenderer(std::string_view renderer) {
@@ -20,31 +22,41 @@ bool IsSoftwareRenderer(std::string_view renderer) {
   return false;
 }
 
-Choice ChooseDrawingPath(std::string_view renderer, std::string_view override, bool webGl) {
+bool IsPathName(std::string_view text) { return text.empty() || NamesPath(net::AsciiLower(text)); }
+
+Choice ChooseDrawingPath(std::string_view renderer, std::string_view override,
+                         std::string_view packageDrawing, bool webGl) {
   const bool software = IsSoftwareRenderer(renderer);
-  const std::string wanted = net::AsciiLower(override);
-  const std::string by =
-      renderer.empty() ? std::string("an unknown OpenGL renderer") : Quoted(renderer);
+  const std::string byOverride = net::AsciiLower(override);
+  const std::string byPackage = net::AsciiLower(packageDrawing);
   Choice choice;
+  std::string wanted;
+  if (NamesPath(byOverride)) {
+    wanted = byOverride;
+    choice.reason = std::string(kOverrideVariable) + "=" + wanted;
+  } else if (NamesPath(byPackage)) {
+    wanted = byPackage;
+    choice.reason = "the package's drawing=" + wanted;
+  }
   if (wanted == "software") {
     choice.path = Path::Software;
-    choice.reason = std::string(kOverrideVariable) + "=software";
     if (webGl) choice.reason += " (no WebGL on this path)";
-    return choice;
-  }
-  if (wanted == "opengl") {
+  } else if (wanted == "opengl") {
     choice.webGlOnSoftwareGl = webGl && software;
-    choice.reason = std::string(kOverrideVariable) + "=opengl";
-  } else if (software && !webGl) {
-    choice.path = Path::Software;
-    choice.reason = by + " draws in software";
-  } else if (software) {
-    choice.webGlOnSoftwareGl = true;
-    choice.reason = by + " draws in software, and the package turns WebGL on";
   } else {
-    choice.reason = "OpenGL by " + by;
+    const std::string by =
+        renderer.empty() ? std::string("an unknown OpenGL renderer") : Quoted(renderer);
+    if (software && !webGl) {
+      choice.path = Path::Software;
+      choice.reason = by + " draws in software";
+    } else if (software) {
+      choice.webGlOnSoftwareGl = true;
+      choice.reason = by + " draws in software, and the package turns WebGL on";
+    } else {
+      choice.reason = "OpenGL by " + by;
+    }
   }
-  if (!wanted.empty() && wanted != "opengl")
+  if (!byOverride.empty() && !NamesPath(byOverride))
     choice.reason += "; " + std::string(kOverrideVariable) + "=" + Quoted(override) +
                      " names no path (software, opengl)";
   return choice;

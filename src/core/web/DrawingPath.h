@@ -30,10 +30,15 @@ inline constexpr const char kOverrideVariable[] = "LAUNCHER_DRAWING";
 // SwiftShader, Microsoft's Basic Render Driver.
 bool IsSoftwareRenderer(std::string_view renderer);
 
-// The path for a machine whose OpenGL renderer is `renderer` (empty when it could not be asked)
-// with the support override `override` (the variable's value, empty when unset) and the
-// package's WebGL key.
-Choice ChooseDrawingPath(std::string_view renderer, std::string_view override, bool webGl);
+// The path for a machine whose OpenGL renderer is `renderer` (empty when it could not be asked).
+// The support override `override` (the variable's value, empty when unset) comes first, then the
+// package's `drawing` key; either names "software" or "opengl" (any case), else it is not
+// taken. `webGl` is the package's WebGL key.
+Choice ChooseDrawingPath(std::string_view renderer, std::string_view override,
+                         std::string_view packageDrawing, bool webGl);
+
+// True for the values the package's `drawing` key may have: empty, "software", "opengl".
+bool IsPathName(std::string_view text);
 
 const char* PathName(Path path);
 

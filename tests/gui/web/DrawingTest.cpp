@@ -1,9 +1,10 @@
-// The game page reaches the screen on the drawing path this process was started for
-// (LAUNCHER_DRAWING, or the machine's own choice), and WebGL is there exactly when the package's
-// key asks for it over software OpenGL. The pixels are read off the display, as a player sees
-// them. One path per process: the engine takes its way of drawing once, when it starts.
-// Environment: LAUNCHER_TEST_WEBGL_KEY (0/1, the package's key), LAUNCHER_TEST_PATH (software,
-// opengl or auto: what the choice must be), LAUNCHER_TEST_WEBGL (0/1: a page's WebGL context).
+// The game page reaches the screen on the drawing path this process was started for (by
+// LAUNCHER_DRAWING, the package's key or the machine's own choice), and WebGL is there exactly
+// when the package's key asks for it over software OpenGL. The pixels are read off the display,
+// as a player sees them. One path per process: the engine takes its way of drawing once.
+// Environment: LAUNCHER_TEST_WEBGL_KEY (0/1) and LAUNCHER_TEST_DRAWING_KEY (the package's keys),
+// LAUNCHER_TEST_PATH (software, opengl or auto: what the choice must be), LAUNCHER_TEST_WEBGL
+// (0/1: whether a page gets a WebGL context).
 #include <QDir>
 #include <QQuickWindow>
 #include <QScreen>
@@ -99,16 +100,17 @@ class DrawingTest : public QObject {
   }
 
   void thePathIsTheOneAskedFor() {
-    const drawing::Choice choice = web::SetUpEngineDrawing(Flag("LAUNCHER_TEST_WEBGL_KEY"));
+    const drawing::Choice choice =
+        web::SetUpEngineDrawing(qEnvironmentVariable("LAUNCHER_TEST_DRAWING_KEY").toStdString(),
+                                Flag("LAUNCHER_TEST_WEBGL_KEY"));
     const QByteArray wanted = qgetenv("LAUNCHER_TEST_PATH");
     const std::string renderer = web::OpenGlRenderer();
     qInfo("renderer \"%s\": %s path, %s", renderer.c_str(), drawing::PathName(choice.path),
           choice.reason.c_str());
     QVERIFY2(!renderer.empty(), "no OpenGL renderer on this display");
     drawing::Path expected = drawing::Path::OpenGl;
-    if (wanted == "software" ||
-        (wanted == "auto" && drawing::IsSoftwareRenderer(renderer) &&
-         !Flag("LAUNCHER_TEST_WEBGL_KEY")))
+    if (wanted == "software" || (wanted == "auto" && drawing::IsSoftwareRenderer(renderer) &&
+                                 !Flag("LAUNCHER_TEST_WEBGL_KEY")))
       expected = drawing::Path::Software;
     QCOMPARE(choice.path, expected);
     // What the engine's views will be drawn with.
@@ -137,13 +139,15 @@ class DrawingTest : public QObject {
       shot = ScreenOf(view);
       green = green || PixelsOf(shot, qRgb(0x2f, 0xa3, 0x5a), QRect(223, 55, 300, 200)) > 50000;
       purple = purple || PixelsOf(shot, qRgb(0xa3, 0x2f, 0x8c), QRect(223, 55, 300, 200)) > 50000;
-      return green && purple && PixelsOf(shot, qRgb(0xc9, 0x9a, 0x44), QRect(0, 0, 640, 40)) > 25000 &&
+      return green && purple &&
+             PixelsOf(shot, qRgb(0xc9, 0x9a, 0x44), QRect(0, 0, 640, 40)) > 25000 &&
              PixelsOf(shot, qRgb(0x6b, 0x1f, 0x24), QRect(8, 52, 202, 414)) > 2000 &&
              TextPixels(shot) > 3000;
     };
     if (!QTest::qWaitFor(drawn, 30000)) {
-      const QString saved = QDir::temp().filePath(
-          QStringLiteral("drawing-failure-%1.png").arg(QString::fromLatin1(qgetenv("LAUNCHER_TEST_PATH"))));
+      const QString saved =
+          QDir::temp().filePath(QStringLiteral("drawing-failure-%1.png")
+                                    .arg(QString::fromLatin1(qgetenv("LAUNCHER_TEST_PATH"))));
       shot.save(saved);
       QFAIL(qPrintable(QStringLiteral("the page never showed as laid out (green %1, purple %2, "
                                       "band %3, frame %4, text %5; screen: %6)")
