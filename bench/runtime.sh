@@ -404,7 +404,7 @@ peer_frames() {
     cores = c / hz / (ns / 1e9); printf "%s %.2f %.1f\n", fps, cores, (cores > 0 ? fps / cores : 0)}'
 }
 
-# One run of the idle page in peer $1: "seconds-to-first-frame load-after-first-frame-ms
+# One run of the idle page in peer $1: "seconds-to-first-frame load-after-first-paint-ms
 # idle-CPU-seconds-over-IDLE_SECONDS PSS-MiB".
 peer_idle() {
   local who=$1 start spawned line first c0 c1
@@ -461,12 +461,12 @@ part_peer() {
       echo
     done
   done
-  for col in "1 first frame s" "2 load-frame ms" "3 idle CPU-s/${IDLE_SECONDS}s" "4 PSS MiB"; do
+  for col in "1 first frame s" "2 load-paint ms" "3 idle CPU-s/${IDLE_SECONDS}s" "4 PSS MiB"; do
     printf '%-16s' "${col#* }"
     for who in $PEERS; do printf '%16s' "$(cut -d' ' -f"${col%% *}" "$WORK/peer-$who-idle" | median)"; done
     echo
   done
-  echo "all runs (frames: fps cores frames/CPU-s; idle: first-frame-s load-ms CPU-s PSS-MiB):"
+  echo "all runs (frames: fps cores frames/CPU-s; idle: first-frame-s load-after-paint-ms CPU-s PSS-MiB):"
   for who in $PEERS; do
     for sprites in $PEER_SPRITES idle; do
       echo "  $who $sprites: $(tr '\n' ';' <"$WORK/peer-$who-$sprites")"

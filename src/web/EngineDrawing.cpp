@@ -1,5 +1,6 @@
 #include "web/EngineDrawing.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -43,7 +44,10 @@ drawing::Choice SetUpEngineDrawing(const std::string& packageDrawing, bool webGl
   static std::optional<drawing::Choice> chosen;
   if (chosen) return *chosen;
   const QByteArray override = qgetenv(drawing::kOverrideVariable);
+  QElapsedTimer asking;
+  asking.start();
   const std::string renderer = OpenGlRenderer();
+  const qint64 askedMs = asking.elapsed();
   chosen = drawing::ChooseDrawingPath(renderer, override.toStdString(), packageDrawing, webGl);
   if (chosen->path == drawing::Path::Software)
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -54,8 +58,10 @@ drawing::Choice SetUpEngineDrawing(const std::string& packageDrawing, bool webGl
       qputenv(kFlagsVariable, flags + kWebGlOnSoftware);
     }
   }
-  qCInfo(lcDrawing, "drawing on the %s path: %s%s", drawing::PathName(chosen->path),
-         chosen->reason.c_str(), chosen->webGlOnSoftwareGl ? "; WebGL on software OpenGL" : "");
+  qCInfo(lcDrawing, "drawing on the %s path: %s%s (renderer asked in %lld ms)",
+         drawing::PathName(chosen->path), chosen->reason.c_str(),
+         chosen->webGlOnSoftwareGl ? "; WebGL on software OpenGL" : "",
+         static_cast<long long>(askedMs));
   return *chosen;
 }
 
