@@ -23,7 +23,7 @@
 # SOAK_SCALE (1 = full counts: 200 reloads, 100 chat cycles, 50 purges, 20 crashes, 100 pop-ups,
 # 500 bridge calls a second for 60 s, 200 boss key cycles; 0.25 a quarter of each).
 # PEER_RUNS (3), PEER_SPRITES ("3000 100"), IDLE_SECONDS (30), PEERS ("program program-opengl
-# engine chromium"). The peer part needs Chromium: scripts/deps.sh --bench installs it.
+# engine chromium"). The peer part installs Debian's Chromium for itself (scripts/deps.sh --bench).
 # Phaser is fetched with npm into .cache/bench-npm/ (not committed) on the first run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -426,7 +426,7 @@ peer_idle() {
 }
 
 part_peer() {
-  command -v chromium >/dev/null || { echo "chromium is missing: scripts/deps.sh --bench installs it"; return 1; }
+  command -v chromium >/dev/null && command -v glxinfo >/dev/null || scripts/deps.sh --bench
   IDLE_SECONDS=${IDLE_SECONDS:-30}
   PEER_RUNS=${PEER_RUNS:-3}
   PEER_SPRITES=${PEER_SPRITES:-3000 100}
