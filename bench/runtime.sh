@@ -14,11 +14,16 @@
 #     the outside commands' answer times show the program answering throughout;
 #     PSS, open descriptors and X resources of the process tree after each round, and their
 #     growth from the end of the first round to the end of the last.
-# Usage: bench/runtime.sh [build dir] [parts, default "hidden frames soak"]
+#  4. peer: the program beside the bare engine and Debian's Chromium (--app), alternating: frames
+#     per second, cores and frames per CPU-second of a 3000- and a 100-sprite scene, spawn to first
+#     frame, load event after the first frame, idle CPU of a page at rest, PSS (section 4 below).
+# Usage: bench/runtime.sh [build dir] [parts, default "hidden frames soak"; "peer" on its own]
 # Environment: HIDDEN_SECONDS (60), FRAME_RUNS (3), FRAME_WARM (25 s), FRAME_SPAN (15 s),
 # FRAME_CHAT ("1": the chat window open; "0 1" both ways), SPRITES (400), SOAK_ROUNDS (10), BRIDGE_RATE (500),
 # SOAK_SCALE (1 = full counts: 200 reloads, 100 chat cycles, 50 purges, 20 crashes, 100 pop-ups,
 # 500 bridge calls a second for 60 s, 200 boss key cycles; 0.25 a quarter of each).
+# PEER_RUNS (3), PEER_SPRITES ("3000 100"), IDLE_SECONDS (30), PEERS ("program program-opengl
+# engine chromium"). The peer part installs Debian's Chromium for itself (scripts/deps.sh --bench).
 # Phaser is fetched with npm into .cache/bench-npm/ (not committed) on the first run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -338,6 +343,134 @@ part_frames() {
   for with in $FRAME_CHAT; do
     pm=$(cut -d' ' -f1 "$WORK/fps-program-$with" | median)
     echo "median fps$([ "$with" = 1 ] && echo ", chat window open"): program $pm, engine alone $em, ratio $(ratio "$pm" "$em")"
+  done
+}
+
+# ---------------------------------------------------------------------------------------------
+# 4. Peer: the program beside the bare engine and Debian's Chromium in --app mode (what a player
+# would use instead), same pages, same page size, runs alternating. Nobody gets --disable-gpu
+# here: each draws as it would on a player's machine. The program runs on the path it chooses
+# (its log line is printed) and, for reference, forced onto the OpenGL path.
+
+PEER_FLAGS="--disable-background-networking --disable-component-update --no-first-run"
+PEERS=${PEERS:-program program-opengl engine chromium}
+
+# Starts peer $1 on address $2 with the page size $3 (WxH); sets PEER_PID.
+start_peer() {
+  local who=$1 address=$2 size=$3
+  case $who in
+    program|program-opengl)
+      make_program "$who" "$address"
+      local drawing=""
+      [ "$who" = program-opengl ] && drawing=opengl
+      (cd "$WORK/$who" && QTWEBENGINE_CHROMIUM_FLAGS="$PEER_FLAGS" LAUNCHER_DRAWING=$drawing \
+         XDG_DATA_HOME="$WORK/data-$who" LAUNCHER_COMMAND_CHANNEL="bench-$who-$$" \
+         exec "$BUILD/Launcher" >"$WORK/program-$who.out" 2>&1) &
+      ;;
+    engine)
+      QTWEBENGINE_CHROMIUM_FLAGS="$PEER_FLAGS $KEEP_FLAGS" XDG_DATA_HOME="$WORK/data-engine" \
+        "$BUILD/bench/engine_baseline" --size "$size" "$address" /play/game/ \
+        >"$WORK/engine-peer.out" 2>&1 &
+      ;;
+    chromium)
+      local sandbox=()
+      [ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox)
+      rm -rf "$WORK/chromium-profile"
+      chromium "${sandbox[@]}" --user-data-dir="$WORK/chromium-profile" --no-first-run \
+        --no-default-browser-check --disable-background-networking --disable-component-update \
+        --password-store=basic --window-position=0,0 --window-size="${size/x/,}" \
+        --app="$address" >"$WORK/chromium.out" 2>&1 &
+      ;;
+  esac
+  PEER_PID=$!
+  PIDS+=("$PEER_PID")
+}
+
+# One run of the frames scene with $2 sprites in peer $1: "fps cores frames-per-CPU-second".
+peer_frames() {
+  local who=$1 sprites=$2 start c0 c1 t0 t1 line fps
+  start=$(report_lines)
+  start_peer "$who" "$PAGES/play/game/scene.html?sprites=$sprites&warm=$FRAME_WARM&span=$FRAME_SPAN" "$PEER_SIZE"
+  wait_report "kind=span" 120 "$start" >/dev/null || { stop "$PEER_PID"; echo "nan nan nan"; return; }
+  c0=$(cpu_ticks "$PEER_PID")
+  t0=$(date +%s%N)
+  line=$(wait_report "kind=fps" 120 "$start") || { stop "$PEER_PID"; echo "nan nan nan"; return; }
+  c1=$(cpu_ticks "$PEER_PID")
+  t1=$(date +%s%N)
+  stop "$PEER_PID"
+  [ "$who" = program ] && grep -m1 'drawing on the' "$WORK/program-$who.out" >"$WORK/drawing-choice" || true
+  fps=$(field "$line" fps)
+  awk -v fps="$fps" -v c="$((c1 - c0))" -v hz="$(getconf CLK_TCK)" -v ns="$((t1 - t0))" 'BEGIN {
+    cores = c / hz / (ns / 1e9); printf "%s %.2f %.1f\n", fps, cores, (cores > 0 ? fps / cores : 0)}'
+}
+
+# One run of the idle page in peer $1: "seconds-to-first-frame load-after-first-paint-ms
+# idle-CPU-seconds-over-IDLE_SECONDS PSS-MiB".
+peer_idle() {
+  local who=$1 start spawned line first c0 c1
+  start=$(report_lines)
+  spawned=$(date +%s%3N)
+  start_peer "$who" "$PAGES/play/game/idle.html" "$PEER_SIZE"
+  line=$(wait_report "kind=loaded&page=idle" 60 "$start") || { stop "$PEER_PID"; echo "nan nan nan nan"; return; }
+  first=$(field "$line" first)
+  sleep 5
+  c0=$(cpu_ticks "$PEER_PID")
+  sleep "$IDLE_SECONDS"
+  c1=$(cpu_ticks "$PEER_PID")
+  local pss
+  pss=$(pss_kb "$PEER_PID")
+  stop "$PEER_PID"
+  awk -v s="$spawned" -v f="$first" -v l="$(field "$line" load)" -v c="$((c1 - c0))" \
+    -v hz="$(getconf CLK_TCK)" -v p="$pss" \
+    'BEGIN {printf "%.2f %s %.2f %.0f\n", (f - s) / 1000, l, c / hz, p / 1024}'
+}
+
+part_peer() {
+  command -v chromium >/dev/null && command -v glxinfo >/dev/null || scripts/deps.sh --bench
+  IDLE_SECONDS=${IDLE_SECONDS:-30}
+  PEER_RUNS=${PEER_RUNS:-3}
+  PEER_SPRITES=${PEER_SPRITES:-3000 100}
+  echo "== peer: $PEER_RUNS runs each, alternating; $(chromium --version 2>/dev/null | head -1)"
+  echo "OpenGL renderer: $(glxinfo -B 2>/dev/null | sed -n 's/^OpenGL renderer string: //p')"
+  # The page size the program's game window gives its page, for the others.
+  local start who run sprites
+  start=$(report_lines)
+  start_peer program "$PAGES/play/game/scene.html?sprites=10&warm=1&span=1" 1600x1000
+  local line
+  line=$(wait_report "kind=fps" 120 "$start")
+  stop "$PEER_PID"
+  PEER_SIZE="$(field "$line" w)x$(field "$line" h)"
+  echo "page size $PEER_SIZE; $(cat "$WORK/drawing-choice" 2>/dev/null || grep -m1 'drawing on the' "$WORK/program-program.out" || echo 'no drawing log')"
+  for run in $(seq "$PEER_RUNS"); do
+    for who in $PEERS; do
+      for sprites in $PEER_SPRITES; do
+        echo "$(peer_frames "$who" "$sprites")" >>"$WORK/peer-$who-$sprites"
+      done
+      echo "$(peer_idle "$who")" >>"$WORK/peer-$who-idle"
+    done
+    echo "  run $run done"
+  done
+  local col
+  printf '%-16s' ""
+  for who in $PEERS; do printf '%16s' "$who"; done
+  echo
+  for sprites in $PEER_SPRITES; do
+    for col in "1 frames/s" "2 cores" "3 frames/CPU-s"; do
+      printf '%-16s' "${sprites}sp ${col#* }"
+      for who in $PEERS; do printf '%16s' "$(cut -d' ' -f"${col%% *}" "$WORK/peer-$who-$sprites" | median)"; done
+      echo
+    done
+  done
+  for col in "1 first frame s" "2 load-paint ms" "3 idle CPU-s/${IDLE_SECONDS}s" "4 PSS MiB"; do
+    printf '%-16s' "${col#* }"
+    for who in $PEERS; do printf '%16s' "$(cut -d' ' -f"${col%% *}" "$WORK/peer-$who-idle" | median)"; done
+    echo
+  done
+  echo "all runs (frames: fps cores frames/CPU-s; idle: first-frame-s load-after-paint-ms CPU-s PSS-MiB):"
+  for who in $PEERS; do
+    for sprites in $PEER_SPRITES idle; do
+      echo "  $who $sprites: $(tr '\n' ';' <"$WORK/peer-$who-$sprites")"
+    done
   done
 }
 

@@ -27,6 +27,7 @@ if [ -z "${DISPLAY:-}" ]; then
 else
   ctest --test-dir "$BUILD" --output-on-failure -j2 "$@" || status=$?
 fi
+tiers_status=$status
 if [ "${LAUNCHER_TSAN:-1}" != 0 ]; then
   scripts/tsan.sh || status=1
 fi
@@ -34,5 +35,11 @@ if [ "${LAUNCHER_ASAN:-1}" != 0 ]; then
   started=$(date +%s)
   scripts/asan.sh || status=1
   echo "sanitizer tier (ASan+UBSan) took $(( $(date +%s) - started )) s"
+fi
+# The test tiers' failed checks once more at the end, where a shortened log still shows them.
+if [ "$tiers_status" != 0 ]; then
+  echo "== failed checks in the test tiers:"
+  grep -h -A2 -E '^FAIL!|^FAIL: |\[  FAILED  \] [A-Za-z]|^Test timeout' \
+    "$BUILD"/Testing/Temporary/LastTest*.log | tail -80 || true
 fi
 exit $status

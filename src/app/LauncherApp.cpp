@@ -12,6 +12,7 @@
 #include "core/platform/Paths.h"
 #include "core/platform/TerminationSignal.h"
 #include "skin/PackageImage.h"
+#include "web/EngineDrawing.h"
 #include "web/WebProfile.h"
 #include "windows/game/GameCommandChannel.h"
 #include "windows/game/GameDialog.h"
@@ -55,6 +56,8 @@ bool LauncherApp::OpenConfiguration() {
 bool LauncherApp::InitInstance(int argc, char** argv) {
   // Sockets need no start-up here, and Qt's imaging is always up.
   if (!OpenConfiguration()) return false;
+  // Before the engine starts: how its frames reach the screen on this machine.
+  web::SetUpEngineDrawing(config->GetSettings().drawing.str(), config->GetSettings().webGl != 0);
 
   // Each running copy keeps its own browser profile; found before the engine starts.
   const int handedOver = ProfileSlotHandedOver();

@@ -86,20 +86,20 @@ bool CTranslucentDialog::OnCreate() {
   // the inner dialog becomes part of the frame's own window.
   const bool pair = platform::TopLevelsPlaceThemselves();
   winId();
+  setGeometry(QRect(topLeft, QSize(w, h)));
+  // A size of its own that never changes: tiling compositors float such a window.
+  if (!pair) setFixedSize(w, h);
   innerDialog.reset(MakeInnerDialog());
-  if (innerDialog && !pair) {
+  if (!innerDialog) return true;
+  if (!pair) {
     innerDialog->EmbedInOwner();
     connect(innerDialog.get(), &CStandardDialog::ShapeChanged, this,
             &CTranslucentDialog::UpdateShape);
   }
-  if (innerDialog) innerDialog->CreateAndShow();
-  setGeometry(QRect(topLeft, QSize(w, h)));
-  // A size of its own that never changes: tiling compositors float such a window.
-  if (!pair) setFixedSize(w, h);
-  if (innerDialog) {
-    innerDialog->resize(w, h);
-    innerDialog->move(pair ? topLeft : QPoint(0, 0));
-  }
+  // Sized before it is shown: a compositor would otherwise map it at a default size first.
+  innerDialog->resize(w, h);
+  innerDialog->CreateAndShow();
+  innerDialog->move(pair ? topLeft : QPoint(0, 0));
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include "core/check/Checker.h"
 #include "core/net/AdapterReport.h"
 #include "core/skin/SkinRules.h"
+#include "core/web/DrawingPath.h"
 
 namespace packagecheck {
 
@@ -44,6 +45,14 @@ void Checker::CheckAddresses(CLauncherConfig& config) {
   if (s.maxCopies < 0)
     Add(Severity::Warning, Where("global", "maxCopies"),
         std::to_string(s.maxCopies) + " sets no limit, as 0 does");
+  if (s.webGl != 0 && s.webGl != 1)
+    Add(Severity::Warning, Where("global", "webGl"),
+        std::to_string(s.webGl) + " turns WebGL on, as 1 does");
+  if (!drawing::IsPathName(s.drawing.view()))
+    Add(Severity::Warning, Where("global", "drawing"),
+        Quote(s.drawing.str()) +
+            " names no way of drawing (software, opengl): the machine's "
+            "OpenGL decides");
   if (s.maxheader.empty())
     Add(Severity::Warning, Where("global", "maxheader"),
         "is empty: every completed page counts as the game page");

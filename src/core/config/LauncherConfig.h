@@ -68,6 +68,12 @@ struct LauncherSettings {
   // Copies of the program one player may run at once, each with its own browser profile; 0 and
   // below: no limit.
   int maxCopies = 0;
+  // 1: WebGL also where the engine refuses it, on software OpenGL (for games with no canvas
+  // fallback; canvas is faster there).
+  int webGl = 0;
+  // How the engine's frames reach the screen: "software", "opengl", or empty to decide by the
+  // machine's OpenGL renderer.
+  FixedText<16> drawing;
   // The pictures of the game window's eight frame pieces (edgeImage1..8).
   std::vector<int> edgeImages;
 };

@@ -224,6 +224,10 @@ TEST_F(PackageCheck, BrokenPackages) {
        "[global] maxheader", "every completed page", 0},
       {"negative copy limit", [](Package& p) { p.settings["global"]["maxCopies"] = "-2"; },
        "[global] maxCopies", "sets no limit, as 0 does", 0},
+      {"WebGL key beyond on and off", [](Package& p) { p.settings["global"]["webGl"] = "2"; },
+       "[global] webGl", "2 turns WebGL on, as 1 does", 0},
+      {"drawing naming no path", [](Package& p) { p.settings["global"]["drawing"] = "gpu"; },
+       "[global] drawing", "\"gpu\" names no way of drawing", 0},
   };
   for (const BrokenCase& c : cases) {
     Package package;
