@@ -2,6 +2,9 @@
 // What the skin tests and every layer above share: fixture packages opened into the tests'
 // configuration, a recording message box, the demo site as a child process, and a
 // working-directory guard.
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QColor>
 #include <QDir>
@@ -12,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
+#include <csignal>
 #include <deque>
 #include <memory>
 #include <string>
@@ -188,6 +192,13 @@ class DemoSiteProcess {
     process.setProgram(QString::fromLocal8Bit(program));
     process.setArguments(QStringList{"--port", "0"} + extraArguments);
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    // The site ends with the test also when the test never reaches its destructor (an abort,
+    // a sanitizer's report, ctest's timeout).
+    const pid_t test = getpid();
+    process.setChildProcessModifier([test] {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != test) _exit(1);  // the test ended before the signal was armed
+    });
     process.start();
     if (!process.waitForStarted(10000)) return false;
     QByteArray line;

@@ -74,7 +74,8 @@ class Session {
     const int before = Eval(QStringLiteral("demoState.calls.length")).toInt();
     Eval(QStringLiteral("callExternal('%1', %2)").arg(name, jsonArgs));
     return QTest::qWaitFor(
-        [&] { return Eval(QStringLiteral("demoState.calls.length")).toInt() > before; }, 10000);
+        [&] { return Eval(QStringLiteral("demoState.calls.length")).toInt() > before; },
+        kPageTimeoutMs);
   }
   QString Reports() { return Eval(QStringLiteral("JSON.stringify(demoState.reports)")).toString(); }
 

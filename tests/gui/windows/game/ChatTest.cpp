@@ -130,12 +130,15 @@ class ChatTest : public QObject {
                                     "document.activeElement.id === 'text'")
                                  .toBool(),
                              kPageTimeoutMs);
+    // Typed keys go through the engine to the page's renderer, a round trip as long as any
+    // other page wait here while the game page beside it draws every frame.
     QTest::keyClicks(input, "hi");
-    QTRY_COMPARE(EvalJs(chatPage, "document.getElementById('text').value").toString(),
-                 QString("hi"));
+    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(chatPage, "document.getElementById('text').value").toString(),
+                              QString("hi"), kPageTimeoutMs);
     QTest::keyClick(input, Qt::Key_Return);
     // The key reaches the page (the form is sent) and the game window consumed the note.
-    QTRY_COMPARE(EvalJs(chatPage, "document.querySelectorAll('.me').length").toInt(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(EvalJs(chatPage, "document.querySelectorAll('.me').length").toInt(),
+                              1, kPageTimeoutMs);
     QVERIFY(!chat->enterPressed);
 
     // On its own, the chat window notes each Return once; other keys note nothing.

@@ -44,17 +44,20 @@ class InputMethodTest : public QObject {
     SendPreedit(target, QStringLiteral("ni"));
     SendPreedit(target, QStringLiteral("ni hao"));
     QTRY_VERIFY_WITH_TIMEOUT(CompositionEvents(page).contains(QStringLiteral("update:ni hao")),
-                             10000);
+                             kPageTimeoutMs);
     QVERIFY(CompositionEvents(page).startsWith(QStringLiteral("start:")));
     QCOMPARE(FieldValue(page, selector), QStringLiteral("ni hao"));  // shown in place
     SendCommit(target, QStringLiteral("你好"));
-    QTRY_VERIFY_WITH_TIMEOUT(CompositionEvents(page).endsWith(QStringLiteral("end:你好")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(CompositionEvents(page).endsWith(QStringLiteral("end:你好")),
+                             kPageTimeoutMs);
     QCOMPARE(FieldValue(page, selector), QStringLiteral("你好"));
     // A second word goes on after the first.
     SendPreedit(target, QStringLiteral("shi jie"));
-    QTRY_COMPARE_WITH_TIMEOUT(FieldValue(page, selector), QStringLiteral("你好shi jie"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(FieldValue(page, selector), QStringLiteral("你好shi jie"),
+                              kPageTimeoutMs);
     SendCommit(target, QStringLiteral("世界"));
-    QTRY_COMPARE_WITH_TIMEOUT(FieldValue(page, selector), QStringLiteral("你好世界"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(FieldValue(page, selector), QStringLiteral("你好世界"),
+                              kPageTimeoutMs);
     QCOMPARE(CompositionEvents(page).count(QStringLiteral("start:")), 2);
   }
 
@@ -99,7 +102,8 @@ class InputMethodTest : public QObject {
     QVERIFY(target);
     SendPreedit(target, QStringLiteral("zhong"));
     QTRY_VERIFY_WITH_TIMEOUT(
-        CompositionEvents(browser->view()->page()).endsWith(QStringLiteral("update:zhong")), 10000);
+        CompositionEvents(browser->view()->page()).endsWith(QStringLiteral("update:zhong")),
+        kPageTimeoutMs);
     KeyCounter reached;
     target->installEventFilter(&reached);
     const struct {
@@ -116,7 +120,7 @@ class InputMethodTest : public QObject {
     QCOMPARE(reached.presses, 3);
     SendCommit(target, QStringLiteral("中"));
     QTRY_COMPARE_WITH_TIMEOUT(FieldValue(browser->view()->page(), QStringLiteral("#user")),
-                              QStringLiteral("你好世界中"), 10000);
+                              QStringLiteral("你好世界中"), kPageTimeoutMs);
     QVERIFY(launcher->isVisible());
   }
 

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QWebEngineView>
 #include <memory>
+#include <optional>
 
 #include "GameTestSupport.h"
 #include "WebTestSupport.h"
@@ -349,13 +350,13 @@ class ScaleTest : public QObject {
       const char* name;
       QPoint at;  // device pixel in the window
       int code;
-      Qt::CursorShape cursor;
+      std::optional<Qt::CursorShape> cursor;  // none where the page's own cursor may show
     } cases[] = {
         {"left edge", {leftLast, midY}, 10, Qt::SizeHorCursor},
         {"right edge", {rightFirst, midY}, 11, Qt::SizeHorCursor},
         {"bottom edge", {Device(320), bottomFirst}, 15, Qt::SizeVerCursor},
         // The band's last row may lie half on the page: the page then takes the pointer there.
-        {"top band", {Device(320), bandLast}, 2, Qt::CursorShape(-1)},
+        {"top band", {Device(320), bandLast}, 2, std::nullopt},
         {"bottom-right corner", {shot.width() - 1, shot.height() - 1}, 17, Qt::SizeFDiagCursor},
         {"top-left corner", {0, 0}, 13, Qt::SizeFDiagCursor},
     };
@@ -372,7 +373,7 @@ class ScaleTest : public QObject {
                               .arg(seen.x())
                               .arg(seen.y())
                               .arg(dialog->OnNcHitTest(seen))));
-      if (c.cursor >= 0) QTRY_COMPARE(dialog->cursor().shape(), c.cursor);
+      if (c.cursor) QTRY_COMPARE(dialog->cursor().shape(), *c.cursor);
     }
     const QPoint inside[] = {{leftLast + Device(2) + 1, midY},
                              {rightFirst - Device(2) - 1, midY},
