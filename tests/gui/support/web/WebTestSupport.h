@@ -26,6 +26,7 @@
 #include "core/platform/MessageBox.h"
 #include "core/platform/SaveDialog.h"
 #include "web/BridgeNames.h"
+#include "web/EngineDrawing.h"
 #include "web/GameWindow.h"
 #include "web/HostedPage.h"
 #include "web/PopupWindow.h"
@@ -334,21 +335,25 @@ inline void SendCommit(QWidget* target, const QString& text) {
 }
 
 // Chromium refuses to run as root with its sandbox on: only then is it turned off. The engine
-// gets the program's own switches. The browser profile's data goes to a temporary folder.
-#define LAUNCHER_WEB_TEST_MAIN(TestClass)                             \
-  int main(int argc, char** argv) {                                   \
-    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");  \
-    ApplyEngineSwitches();                                            \
-    InstallPopupWindowFactory(&CPopupWindow::Factory());              \
-    QTemporaryDir dataHome;                                           \
-    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());               \
-    qputenv("XDG_CACHE_HOME", (dataHome.path() + "/cache").toUtf8()); \
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);       \
-    QApplication app(argc, argv);                                     \
-    int rc = 0;                                                       \
-    {                                                                 \
-      TestClass test;                                                 \
-      rc = QTest::qExec(&test, argc, argv);                           \
-    }                                                                 \
-    return rc;                                                        \
+// gets the program's own switches and draws as the program would on this machine (the package's
+// drawing and WebGL keys from LAUNCHER_TEST_DRAWING_KEY and LAUNCHER_TEST_WEBGL_KEY). The
+// browser profile's data goes to a temporary folder.
+#define LAUNCHER_WEB_TEST_MAIN(TestClass)                                                    \
+  int main(int argc, char** argv) {                                                          \
+    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");                         \
+    ApplyEngineSwitches();                                                                   \
+    InstallPopupWindowFactory(&CPopupWindow::Factory());                                     \
+    QTemporaryDir dataHome;                                                                  \
+    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());                                      \
+    qputenv("XDG_CACHE_HOME", (dataHome.path() + "/cache").toUtf8());                        \
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                              \
+    QApplication app(argc, argv);                                                            \
+    web::SetUpEngineDrawing(qEnvironmentVariable("LAUNCHER_TEST_DRAWING_KEY").toStdString(), \
+                            qgetenv("LAUNCHER_TEST_WEBGL_KEY") == "1");                      \
+    int rc = 0;                                                                              \
+    {                                                                                        \
+      TestClass test;                                                                        \
+      rc = QTest::qExec(&test, argc, argv);                                                  \
+    }                                                                                        \
+    return rc;                                                                               \
   }
