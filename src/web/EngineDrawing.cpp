@@ -8,6 +8,8 @@
 #include <QQuickWindow>
 #include <optional>
 
+#include "core/web/EngineSwitches.h"
+
 Q_LOGGING_CATEGORY(lcDrawing, "launcher.drawing", QtInfoMsg)
 
 namespace web {
@@ -51,13 +53,10 @@ drawing::Choice SetUpEngineDrawing(const std::string& packageDrawing, bool webGl
   chosen = drawing::ChooseDrawingPath(renderer, override.toStdString(), packageDrawing, webGl);
   if (chosen->path == drawing::Path::Software)
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-  if (chosen->webGlOnSoftwareGl) {
-    QByteArray flags = qgetenv(kFlagsVariable);
-    if (!flags.contains(kWebGlOnSoftware)) {
-      if (!flags.isEmpty()) flags += ' ';
-      qputenv(kFlagsVariable, flags + kWebGlOnSoftware);
-    }
-  }
+  if (chosen->webGlOnSoftwareGl)
+    qputenv(kFlagsVariable,
+            engineswitches::WithSwitch(qgetenv(kFlagsVariable).toStdString(), kWebGlOnSoftware)
+                .c_str());
   qCInfo(lcDrawing, "drawing on the %s path: %s%s (renderer asked in %lld ms)",
          drawing::PathName(chosen->path), chosen->reason.c_str(),
          chosen->webGlOnSoftwareGl ? "; WebGL on software OpenGL" : "",

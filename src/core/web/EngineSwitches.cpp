@@ -46,16 +46,38 @@ bool ListHas(std::string_view list, std::string_view item) {
   return false;
 }
 
-}  // namespace
+void AddSwitch(std::vector<std::string>& words, std::string_view wanted) {
+  for (const std::string& word : words)
+    if (NameOf(word) == NameOf(wanted)) return;
+  words.emplace_back(wanted);
+}
 
-std::string WithHiddenPageTimers(std::string_view given) {
+std::string Joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) {
+    if (!text.empty()) text += ' ';
+    text += word;
+  }
+  return text;
+}
+
+std::vector<std::string> WordsOf(std::string_view given) {
   std::vector<std::string> words;
   for (std::string_view word : Words(given)) words.emplace_back(word);
-  for (std::string_view wanted : kSwitches) {
-    bool present = false;
-    for (const std::string& word : words) present = present || NameOf(word) == NameOf(wanted);
-    if (!present) words.emplace_back(wanted);
-  }
+  return words;
+}
+
+}  // namespace
+
+std::string WithSwitch(std::string_view given, std::string_view added) {
+  std::vector<std::string> words = WordsOf(given);
+  AddSwitch(words, added);
+  return Joined(words);
+}
+
+std::string WithHiddenPageTimers(std::string_view given) {
+  std::vector<std::string> words = WordsOf(given);
+  for (std::string_view wanted : kSwitches) AddSwitch(words, wanted);
   // The engine reads only the last of a repeated switch.
   std::string* features = nullptr;
   for (std::string& word : words)
@@ -75,12 +97,7 @@ std::string WithHiddenPageTimers(std::string_view given) {
       *features += kFeature;
     }
   }
-  std::string text;
-  for (const std::string& word : words) {
-    if (!text.empty()) text += ' ';
-    text += word;
-  }
-  return text;
+  return Joined(words);
 }
 
 }  // namespace engineswitches

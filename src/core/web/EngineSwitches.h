@@ -11,4 +11,8 @@ namespace engineswitches {
 // disables joins the effective (last) --disable-features list instead of replacing it.
 std::string WithHiddenPageTimers(std::string_view given);
 
+// The switches `given` with `added` ("--name" or "--name=value") at the end, unless a switch of
+// that name is already there.
+std::string WithSwitch(std::string_view given, std::string_view added);
+
 }  // namespace engineswitches
